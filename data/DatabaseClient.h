@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ResultSet.h"
+
+#include <QString>
+#include <memory>
+
+// What the data layer needs of a database: one connection, results held on
+// the client side, rows written back one at a time. Every failure is an
+// EDatabaseError carrying the client's own description of it.
+class DatabaseClient
+{
+public:
+    virtual ~DatabaseClient() = default;
+
+    // The pairs of the connection string name the catalog, the server and
+    // the login; a client takes the pairs it understands.
+    virtual void connect(const QString &connectionString) = 0;
+    virtual void close() = 0;
+    virtual bool isConnected() const = 0;
+
+    // Runs the text unchanged and returns the first of its results that has
+    // rows (columns), or null when no such result is left.
+    virtual std::unique_ptr<ResultSet> execute(const QString &commandText) = 0;
+};
