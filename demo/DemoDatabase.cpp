@@ -1,0 +1,3 @@
+#include "DemoDatabase.h"
+
+void createDemoDatabase(const QString &, int, int) {}
