@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ConnectionSettings.h"
+#include "TADOConnection.h"
+#include "TADOQuery.h"
 #include "TDataModule.h"
+#include "TDataSource.h"
+#include "TField.h"
 
 // The data module: the one connection, both data sets and their data sources.
 class TData : public TDataModule
@@ -8,8 +13,29 @@ class TData : public TDataModule
     Q_OBJECT
 public:
     explicit TData(QObject *owner);
+    // For tests: the settings to use instead of those of the settings file.
+    TData(QObject *owner, const ConnectionSettings &settings);
 
+    TADOConnection *QRN_Reports;
+    TDataSource *Adressen1;
+    TDataSource *Artikel1;
+    TADOQuery *N_adressen;
+    TLargeintField *N_adressenAdrNr;
+    TWideStringField *N_adressenNa2;
+    TWideStringField *N_adressenNa3;
+    TWideStringField *N_adressenStdReKz;
+    TMemoField *N_adressenLiefBed;
+    TWideStringField *N_adressenLandKennz;
+    TWideStringField *N_adressenStr;
+    TWideStringField *N_adressenPLZ;
+    TWideStringField *N_adressenOrt;
+    TADOQuery *N_Artikel;
+
+    // Connects, opens N_Artikel, then N_adressen; catches nothing.
     void DataModuleCreate(QObject *sender);
+
+private:
+    ConnectionSettings settings_;
 };
 
 extern TData *Data;

@@ -1,0 +1,159 @@
+#include "ConnectionSettings.h"
+
+#include "DemoDatabase.h"
+#include "Exception.h"
+#include "SqliteClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString FromEnv(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QString BaseFolder(const char *variable, const char *fallback)
+{
+    const QString set = FromEnv(variable);
+    return set.isEmpty() ? QDir::homePath() + QLatin1String(fallback) : set;
+}
+
+// Key=value lines under [Section] headers; ';' and '#' start a comment line.
+// Values are taken as written (a backslash in "SERVER\INSTANCE" or a comma
+// in "host,1433" means nothing special).
+QString IniValue(const QByteArray &content, const QString &section, const QString &key, bool *found)
+{
+    *found = false;
+    QString current;
+    QString value;
+    for (const QByteArray &raw : content.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || current.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            value = line.mid(eq + 1).trimmed();
+            *found = true;
+        }
+    }
+    return value;
+}
+
+// A value as a connection string pair holds it: quoted when it would
+// otherwise end early or lose blanks.
+QString PairValue(const QString &value)
+{
+    const bool plain = !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'')
+        && value.trimmed() == value;
+    if (plain)
+        return value;
+    if (!value.contains(u'"'))
+        return u'"' + value + u'"';
+    if (!value.contains(u'\''))
+        return u'\'' + value + u'\'';
+    return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+bool IsSqlite(const QString &client)
+{
+    return client.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ConnectionSettings::FilePath()
+{
+    const QString named = FromEnv("ZELMDATEN_INI");
+    if (!named.isEmpty())
+        return named;
+    return BaseFolder("XDG_CONFIG_HOME", "/.config") + QStringLiteral("/ZelmDaten/ZelmDaten.ini");
+}
+
+QString ConnectionSettings::DataFolder()
+{
+    return BaseFolder("XDG_DATA_HOME", "/.local/share") + QStringLiteral("/ZelmDaten");
+}
+
+ConnectionSettings ConnectionSettings::Load()
+{
+    ConnectionSettings s;
+    s.password = FromEnv("ZELMDATEN_PASSWORT");
+    QFile file(FilePath());
+    if (!file.exists())
+        return s;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: %2")
+                                 .arg(file.fileName(), file.errorString()));
+    const QByteArray content = file.readAll();
+    s.demo = false;
+    bool found = false;
+    const QString section = QStringLiteral("Verbindung");
+    if (QString v = IniValue(content, section, QStringLiteral("Client"), &found); found)
+        s.client = v;
+    s.server = IniValue(content, section, QStringLiteral("Server"), &found);
+    if (QString v = IniValue(content, section, QStringLiteral("Katalog"), &found); found)
+        s.catalog = v;
+    s.user = IniValue(content, section, QStringLiteral("Benutzer"), &found);
+    return s;
+}
+
+QString ConnectionSettings::ConnectionString() const
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;"
+                          "Initial Catalog=%3;Data Source=%4;Use Procedure for Prepare=1;"
+                          "Auto Translate=True;Packet Size=4096;Use Encryption for Data=False;"
+                          "Tag with column collation when possible=False")
+        .arg(PairValue(password), PairValue(user), PairValue(catalog), PairValue(server));
+}
+
+QString ConnectionSettings::Missing() const
+{
+    auto missingKey = [](const char *key) {
+        return QStringLiteral("Die Verbindungseinstellungen sind unvollständig: In %1 fehlt im Abschnitt "
+                              "[Verbindung] der Eintrag %2")
+            .arg(QDir::toNativeSeparators(FilePath()), QLatin1String(key));
+    };
+    if (client.isEmpty())
+        return missingKey("Client");
+    if (catalog.isEmpty())
+        return missingKey("Katalog");
+    if (IsSqlite(client))
+        return QString();
+    if (server.isEmpty())
+        return missingKey("Server");
+    if (user.isEmpty())
+        return missingKey("Benutzer");
+    if (password.isEmpty())
+        return QStringLiteral("Für die Anmeldung %1 ist kein Kennwort hinterlegt: Bitte die Umgebungsvariable "
+                              "ZELMDATEN_PASSWORT setzen")
+            .arg(user);
+    return QString();
+}
+
+std::unique_ptr<DatabaseClient> ConnectionSettings::MakeClient() const
+{
+    if (IsSqlite(client))
+        return std::make_unique<SqliteClient>(DataFolder());
+    throw EDatabaseError(QStringLiteral("Der Datenbank-Client '%1' wird nicht unterstützt").arg(client));
+}
+
+void ConnectionSettings::PrepareDemo() const
+{
+    const QString path = DataFolder() + QStringLiteral("/QRN Reports.sqlite");
+    if (QFileInfo::exists(path))
+        return;
+    if (!QDir().mkpath(DataFolder()))
+        throw EDatabaseError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden")
+                                 .arg(QDir::toNativeSeparators(DataFolder())));
+    createDemoDatabase(path);
+}

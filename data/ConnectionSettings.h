@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DatabaseClient.h"
+
+#include <QString>
+#include <memory>
+
+// The four connection settings and the client they choose, from
+// ZelmDaten.ini, section [Verbindung] (keys Client, Server, Katalog,
+// Benutzer). The password never comes from the file: only from
+// ZELMDATEN_PASSWORT. Without a settings file: the demo database.
+struct ConnectionSettings
+{
+    QString client = QStringLiteral("SQLite"); // "SQLite" or an ODBC driver name
+    QString server;
+    QString catalog = QStringLiteral("QRN Reports");
+    QString user;
+    QString password;
+    bool demo = true; // no settings file: the embedded demo database
+
+    static ConnectionSettings Load();
+
+    // $ZELMDATEN_INI, else ZelmDaten.ini in $XDG_CONFIG_HOME/ZelmDaten/ (or
+    // ~/.config/ZelmDaten/).
+    static QString FilePath();
+    // $XDG_DATA_HOME/ZelmDaten/ (or ~/.local/share/ZelmDaten/).
+    static QString DataFolder();
+
+    // Pairs in their fixed order; holds the password: never show or log it.
+    QString ConnectionString() const;
+
+    // Empty when the chosen client has what it needs; else the German text
+    // for the error box.
+    QString Missing() const;
+
+    // The one place where the client is picked.
+    std::unique_ptr<DatabaseClient> MakeClient() const;
+
+    // The demo database file, made when it isn't there yet.
+    void PrepareDemo() const;
+};

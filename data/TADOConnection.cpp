@@ -1,0 +1,36 @@
+#include "TADOConnection.h"
+
+#include "Exception.h"
+
+TADOConnection::TADOConnection(QObject *owner) : QObject(owner) {}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+void TADOConnection::SetClient(std::unique_ptr<DatabaseClient> client)
+{
+    Close();
+    client_ = std::move(client);
+}
+
+void TADOConnection::Open()
+{
+    if (Connected())
+        return;
+    if (!client_)
+        throw EDatabaseError(QStringLiteral("%1: Keine Datenbankverbindung eingerichtet").arg(objectName()));
+    client_->connect(connectionString_);
+}
+
+void TADOConnection::Close()
+{
+    if (client_ && client_->isConnected())
+        client_->close();
+}
+
+bool TADOConnection::Connected() const
+{
+    return client_ && client_->isConnected();
+}

@@ -1,0 +1,302 @@
+#include "TField.h"
+
+#include "Exception.h"
+#include "TDataSet.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+TField::TField(TFieldType type, QObject *owner) : QObject(owner), type_(type) {}
+
+TField::~TField()
+{
+    if (dataSet_)
+        dataSet_->RemoveField(this);
+}
+
+void TField::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet_)
+        dataSet_->RemoveField(this);
+    dataSet_ = dataSet;
+    if (dataSet_)
+        dataSet_->AddDeclaredField(this);
+}
+
+Qt::Alignment TField::Alignment() const
+{
+    return (IsNumericType(type_) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+int TField::Index() const
+{
+    if (!dataSet_)
+        return -1;
+    const auto &fields = dataSet_->Fields();
+    const auto it = std::find(fields.begin(), fields.end(), this);
+    return it == fields.end() ? -1 : int(it - fields.begin());
+}
+
+bool TField::CanModify() const
+{
+    return !readOnly_ && dataSet_ && dataSet_->CanModify();
+}
+
+Value TField::AsValue() const
+{
+    return dataSet_ ? dataSet_->CurrentValue(this) : Value();
+}
+
+Value TField::ValueAt(TBookmark row) const
+{
+    return CellAt(row).toValue();
+}
+
+CellView TField::CellAt(TBookmark row) const
+{
+    if (!dataSet_ || column_ < 0 || !dataSet_->Result())
+        return {};
+    return dataSet_->Result()->rows.cell(row, column_);
+}
+
+QString TField::DisplayTextAt(TBookmark row) const
+{
+    return FormatValue(ValueAt(row), true);
+}
+
+QString TField::DisplayText() const
+{
+    return FormatValue(AsValue(), true);
+}
+
+QString TField::EditText() const
+{
+    return FormatValue(AsValue(), false);
+}
+
+QString TField::AsString() const
+{
+    const Value v = AsValue();
+    if (v.type() == Value::Type::Text)
+        return v.toText();
+    return FormatValue(v, false);
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const Value v = AsValue();
+    switch (v.type()) {
+    case Value::Type::Integer: return v.toInteger();
+    case Value::Type::Real: return qint64(v.toReal());
+    case Value::Type::Text: return v.toText().toLongLong();
+    default: return 0;
+    }
+}
+
+double TField::AsFloat() const
+{
+    const Value v = AsValue();
+    switch (v.type()) {
+    case Value::Type::Integer: return double(v.toInteger());
+    case Value::Type::Real: return v.toReal();
+    case Value::Type::Text: return v.toText().toDouble();
+    default: return 0;
+    }
+}
+
+namespace {
+
+QLocale UserLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString FormatNumber(double v)
+{
+    return UserLocale().toString(v, 'g', 15);
+}
+
+// Dates travel as ISO text ("2024-01-31", "12:30:00", "2024-01-31 12:30:00").
+QDateTime ParseIso(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    if (!dt.isValid()) {
+        const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
+        if (t.isValid())
+            dt = QDateTime(QDate(1899, 12, 30), t);
+    }
+    return dt;
+}
+
+} // namespace
+
+QString TField::FormatValue(const Value &v, bool display) const
+{
+    if (IsLongDataType(type_) || type_ == ftBytes || type_ == ftVarBytes) {
+        if (!display)
+            return v.type() == Value::Type::Text ? v.toText() : QString();
+        const QString name = FieldTypeName(type_);
+        return QStringLiteral("(%1)").arg(v.isNull() ? name : name.toUpper());
+    }
+    switch (v.type()) {
+    case Value::Type::Null:
+        return QString();
+    case Value::Type::Integer:
+        if (type_ == ftBoolean)
+            return v.toInteger() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+        return QString::number(v.toInteger());
+    case Value::Type::Real:
+        return FormatNumber(v.toReal());
+    case Value::Type::Blob:
+        return QString();
+    case Value::Type::Text:
+        break;
+    }
+    const QString text = v.toText();
+    switch (type_) {
+    case ftFloat: case ftCurrency: case ftBCD: {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        return ok ? FormatNumber(d) : text;
+    }
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
+        const QDateTime dt = ParseIso(text);
+        if (!dt.isValid())
+            return text;
+        const QLocale locale;
+        if (type_ == ftDate)
+            return locale.toString(dt.date(), QLocale::ShortFormat);
+        if (type_ == ftTime)
+            return dt.time().toString(QStringLiteral("HH:mm:ss"));
+        const QString date = locale.toString(dt.date(), QStringLiteral("dd.MM.yyyy"));
+        return dt.time() == QTime(0, 0) ? date : date + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    default:
+        return text;
+    }
+}
+
+void TField::SetAsValue(const Value &value)
+{
+    if (!dataSet_ || column_ < 0)
+        throw EDatabaseError(QStringLiteral("Feld '%1' ist nicht mit einer offenen Datenmenge verbunden").arg(fieldName_));
+    if (readOnly_)
+        throw EDatabaseError(QStringLiteral("Feld '%1' kann nicht verändert werden").arg(fieldName_));
+    dataSet_->SetCurrentValue(this, value);
+}
+
+void TField::SetText(const QString &text)
+{
+    SetAsValue(ParseText(text));
+}
+
+Value TField::ParseText(const QString &text) const
+{
+    auto refuse = [this, &text](const QString &what) -> Value {
+        throw EDatabaseError(QStringLiteral("'%1' ist %2 für das Feld '%3'").arg(text, what, fieldName_));
+    };
+    if (IsTextType(type_) || type_ == ftGuid) {
+        if (size_ > 0 && text.size() > size_)
+            throw EDatabaseError(QStringLiteral("Der Text ist zu lang für das Feld '%1': höchstens %2 Zeichen")
+                                     .arg(fieldName_).arg(size_));
+        return Value::text(text);
+    }
+    if (IsLongDataType(type_))
+        return Value::text(text);
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Value();
+    switch (type_) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+        bool ok = false;
+        const QString digits = t.startsWith(u'+') ? t.mid(1) : t;
+        const qlonglong n = digits.toLongLong(&ok);
+        bool digitsOnly = !digits.isEmpty();
+        for (qsizetype i = 0; i < digits.size(); ++i)
+            if (!digits[i].isDigit() && !(i == 0 && digits[i] == u'-'))
+                digitsOnly = false;
+        if (!digitsOnly)
+            return refuse(QStringLiteral("keine gültige ganze Zahl"));
+        qlonglong low = std::numeric_limits<qint64>::min(), high = std::numeric_limits<qint64>::max();
+        if (type_ == ftSmallint) { low = -32768; high = 32767; }
+        if (type_ == ftWord) { low = 0; high = 65535; }
+        if (type_ == ftInteger || type_ == ftAutoInc) {
+            low = std::numeric_limits<qint32>::min();
+            high = std::numeric_limits<qint32>::max();
+        }
+        if (!ok || n < low || n > high)
+            throw EDatabaseError(QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3 bis %4)")
+                                     .arg(t, fieldName_).arg(low).arg(high));
+        return Value::integer(n);
+    }
+    case ftFloat: case ftCurrency: case ftBCD: {
+        bool ok = false;
+        const double d = UserLocale().toDouble(t, &ok);
+        const bool exponent = t.contains(u'e', Qt::CaseInsensitive);
+        if (!ok || !std::isfinite(d) || (exponent && type_ != ftFloat))
+            return refuse(QStringLiteral("keine gültige Zahl"));
+        return Value::real(d);
+    }
+    case ftBoolean: {
+        const QString l = t.toLower();
+        if (l == u"wahr" || l == u"true" || l == u"ja" || l == u"1")
+            return Value::integer(1);
+        if (l == u"falsch" || l == u"false" || l == u"nein" || l == u"0")
+            return Value::integer(0);
+        return refuse(QStringLiteral("kein gültiger Wahrheitswert"));
+    }
+    case ftDate: {
+        const QDate d = QLocale().toDate(t, QStringLiteral("d.M.yyyy"));
+        if (!d.isValid())
+            return refuse(QStringLiteral("kein gültiges Datum"));
+        return Value::text(d.toString(Qt::ISODate));
+    }
+    case ftTime: {
+        QTime tm = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+        if (!tm.isValid())
+            tm = QTime::fromString(t, QStringLiteral("H:mm"));
+        if (!tm.isValid())
+            return refuse(QStringLiteral("keine gültige Uhrzeit"));
+        return Value::text(tm.toString(QStringLiteral("HH:mm:ss")));
+    }
+    case ftDateTime: case ftTimeStamp: {
+        QDateTime dt;
+        for (const char *format : {"d.M.yyyy H:mm:ss", "d.M.yyyy H:mm", "d.M.yyyy"}) {
+            dt = QDateTime::fromString(t, QString::fromLatin1(format));
+            if (dt.isValid())
+                break;
+        }
+        if (!dt.isValid())
+            return refuse(QStringLiteral("kein gültiges Datum"));
+        return Value::text(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    default:
+        return Value::text(text);
+    }
+}
+
+bool TField::IsValidChar(QChar c) const
+{
+    const bool sign = c == u'+' || c == u'-';
+    switch (type_) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        return c.isDigit() || sign;
+    case ftCurrency: case ftBCD:
+        return c.isDigit() || sign || c == QLocale().decimalPoint().front();
+    case ftFloat:
+        return c.isDigit() || sign || c == QLocale().decimalPoint().front() || c == u'e' || c == u'E';
+    default:
+        return true;
+    }
+}
