@@ -1,11 +1,364 @@
 #include "SqliteClient.h"
 
+#include "ConnectionString.h"
+#include "DecimalText.h"
+#include "DeclaredType.h"
 #include "Exception.h"
+#include "Latin1GeneralCollation.h"
+#include "ProviderMessage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+struct Finalize
+{
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+EDatabaseError sqliteError(sqlite3 *db) { return EDatabaseError(providerMessage(text(sqlite3_errmsg(db)))); }
+
+// Stops an execution that runs past its time: SQLite asks every so many
+// virtual machine steps whether to go on.
+class Deadline
+{
+public:
+    Deadline(sqlite3 *db, int seconds) : db_(db), limitMs_(qint64(seconds) * 1000)
+    {
+        if (limitMs_ <= 0)
+            return;
+        clock_.start();
+        sqlite3_progress_handler(db_, 1000, &Deadline::check, this);
+    }
+    ~Deadline()
+    {
+        if (limitMs_ > 0)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+
+    bool passed() const { return passed_; }
+
+private:
+    static int check(void *self)
+    {
+        auto *d = static_cast<Deadline *>(self);
+        d->passed_ = d->clock_.hasExpired(d->limitMs_);
+        return d->passed_ ? 1 : 0;
+    }
+
+    sqlite3 *db_;
+    qint64 limitMs_;
+    QElapsedTimer clock_;
+    bool passed_ = false;
+};
+
+// What the connection knows of the base tables of one result.
+class BaseTables
+{
+public:
+    explicit BaseTables(sqlite3 *db) : db_(db) {}
+
+    struct Table
+    {
+        std::map<QByteArray, bool> generated; // lower-case column name → computed
+        int primaryKeyColumns = 0;
+        bool hasRowid = true;
+    };
+
+    const Table &table(const char *schema, const char *name)
+    {
+        const auto key = std::make_pair(QByteArray(schema), QByteArray(name));
+        auto it = tables_.find(key);
+        if (it == tables_.end())
+            it = tables_.emplace(key, load(schema, name)).first;
+        return it->second;
+    }
+
+private:
+    Table load(const char *schema, const char *name)
+    {
+        Table t;
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(db_, "select name, pk, hidden from pragma_table_xinfo(?1, ?2)", -1, &raw, nullptr)
+            != SQLITE_OK)
+            throw sqliteError(db_);
+        Statement st(raw);
+        sqlite3_bind_text(raw, 1, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(raw, 2, schema, -1, SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const auto column = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0))).toLower();
+            const int hidden = sqlite3_column_int(raw, 2);
+            t.generated[column] = hidden == 2 || hidden == 3;
+            if (sqlite3_column_int(raw, 1) > 0)
+                ++t.primaryKeyColumns;
+        }
+        if (rc != SQLITE_DONE)
+            throw sqliteError(db_);
+        // A WITHOUT ROWID table has no rowid to ask about.
+        t.hasRowid = sqlite3_table_column_metadata(db_, schema, name, "rowid", nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr)
+            == SQLITE_OK;
+        return t;
+    }
+
+    sqlite3 *db_;
+    std::map<std::pair<QByteArray, QByteArray>, Table> tables_;
+};
+
+// How the cells of one column go into the row store.
+enum class Reading : quint8 {
+    AsStored,
+    Decimal,    // numbers as decimal text of the column's scale
+    Expression, // as stored; the kind follows from the first value that is not NULL
+};
+
+struct ColumnReading
+{
+    Reading reading = Reading::AsStored;
+    int firstType = SQLITE_NULL; // Expression: storage class of the first value
+    qsizetype longest = 0;       // Expression: most characters or bytes seen
+};
+
+void describeExpression(ColumnDescription &c, const ColumnReading &r)
+{
+    const int size = int(std::max<qsizetype>(1, r.longest));
+    switch (r.firstType) {
+    case SQLITE_INTEGER:
+        c.kind = ColumnKind::BigInt, c.size = 8, c.precision = 19, c.fixedLength = true;
+        break;
+    case SQLITE_FLOAT:
+        c.kind = ColumnKind::Double, c.size = 8, c.precision = 15, c.fixedLength = true;
+        break;
+    case SQLITE_BLOB:
+        c.kind = ColumnKind::VarBinary, c.size = size;
+        break;
+    default:
+        c.kind = ColumnKind::VarWChar, c.size = size;
+    }
+}
+
+qsizetype characters(const unsigned char *utf8, int bytes)
+{
+    qsizetype n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += (utf8[i] & 0xC0) != 0x80;
+    return n;
+}
+
+void putStored(RowStore &rows, sqlite3_stmt *st, int i, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        rows.putInteger(sqlite3_column_int64(st, i));
+        break;
+    case SQLITE_FLOAT:
+        rows.putReal(sqlite3_column_double(st, i));
+        break;
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        rows.putText(p, sqlite3_column_bytes(st, i));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, i));
+        rows.putBlob(p, sqlite3_column_bytes(st, i));
+        break;
+    }
+    default:
+        rows.putNull();
+    }
+}
+
+std::vector<ColumnDescription> describeColumns(sqlite3 *db, sqlite3_stmt *st, std::vector<ColumnReading> &readings)
+{
+    const int n = sqlite3_column_count(st);
+    std::vector<ColumnDescription> columns(n);
+    readings.assign(n, {});
+    BaseTables tables(db);
+    for (int i = 0; i < n; ++i) {
+        ColumnDescription &c = columns[i];
+        c.name = text(sqlite3_column_name(st, i));
+        const char *declaration = sqlite3_column_decltype(st, i);
+        const DeclaredType type = declaredType(declaration ? QByteArrayView(declaration) : QByteArrayView());
+        c.kind = type.kind;
+        c.size = type.size;
+        c.precision = type.precision;
+        c.scale = type.scale;
+        c.fixedLength = type.fixedLength;
+        if (type.kind == ColumnKind::Empty)
+            readings[i].reading = Reading::Expression;
+        else if (type.kind == ColumnKind::Numeric || type.kind == ColumnKind::Currency)
+            readings[i].reading = Reading::Decimal;
+
+        const char *schema = sqlite3_column_database_name(st, i);
+        const char *table = sqlite3_column_table_name(st, i);
+        const char *origin = sqlite3_column_origin_name(st, i);
+        if (!schema || !table || !origin)
+            continue; // an expression: neither base column nor updatable
+        c.baseSchema = text(schema);
+        c.baseTable = text(table);
+        c.baseColumn = text(origin);
+        const BaseTables::Table &info = tables.table(schema, table);
+        const auto generated = info.generated.find(QByteArray(origin).toLower());
+        c.updatable = generated == info.generated.end() || !generated->second;
+        const char *baseDeclaration = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(db, schema, table, origin, &baseDeclaration, nullptr, &notNull,
+                                          &primaryKey, &autoIncrement)
+            == SQLITE_OK) {
+            c.primaryKey = primaryKey != 0;
+            // INTEGER PRIMARY KEY names the rowid, which SQLite numbers itself;
+            // INT PRIMARY KEY does not.
+            const bool rowidAlias = primaryKey && info.primaryKeyColumns == 1 && info.hasRowid && baseDeclaration
+                && qstricmp(baseDeclaration, "INTEGER") == 0;
+            c.autoIncrement = autoIncrement || rowidAlias;
+        }
+    }
+    return columns;
+}
+
+template <class Failure>
+std::unique_ptr<ResultSet> readResult(sqlite3 *db, sqlite3_stmt *st, const Failure &failure)
+{
+    std::vector<ColumnReading> readings;
+    auto result = std::make_unique<ResultSet>(describeColumns(db, st, readings));
+    const int n = int(readings.size());
+    RowStore &rows = result->rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            const int type = sqlite3_column_type(st, i);
+            ColumnReading &r = readings[i];
+            if (r.reading == Reading::Decimal) {
+                const int scale = result->columns[i].scale;
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    const QByteArray digits = type == SQLITE_INTEGER
+                        ? decimalText(sqlite3_column_int64(st, i), scale)
+                        : decimalText(sqlite3_column_double(st, i), scale);
+                    rows.putText(digits.constData(), digits.size());
+                    continue;
+                }
+            } else if (r.reading == Reading::Expression && type != SQLITE_NULL) {
+                if (r.firstType == SQLITE_NULL)
+                    r.firstType = type;
+                if (type == SQLITE_TEXT)
+                    r.longest = std::max(r.longest, characters(sqlite3_column_text(st, i), sqlite3_column_bytes(st, i)));
+                else if (type == SQLITE_BLOB)
+                    r.longest = std::max<qsizetype>(r.longest, sqlite3_column_bytes(st, i));
+            }
+            putStored(rows, st, i, type);
+        }
+        rows.finishRow();
+    }
+    if (rc != SQLITE_DONE)
+        throw failure();
+    for (int i = 0; i < n; ++i)
+        if (readings[i].reading == Reading::Expression)
+            describeExpression(result->columns[i], readings[i]);
+    result->rowsMayChange = sqlite3_db_readonly(db, "main") == 0;
+    return result;
+}
+
+} // namespace
 
 SqliteClient::SqliteClient(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
-SqliteClient::~SqliteClient() = default;
-void SqliteClient::connect(const QString &) { throw EDatabaseError(QStringLiteral("not built yet")); }
-void SqliteClient::close() {}
-bool SqliteClient::isConnected() const { return false; }
-std::unique_ptr<ResultSet> SqliteClient::execute(const QString &) { return nullptr; }
-QString SqliteClient::databaseFile(const QString &catalog) const { return catalog; }
+
+SqliteClient::~SqliteClient() { close(); }
+
+QString SqliteClient::databaseFile(const QString &catalog) const
+{
+    if (QDir::fromNativeSeparators(catalog).contains(u'/'))
+        return catalog;
+    return QDir(dataFolder_).filePath(catalog + QStringLiteral(".sqlite"));
+}
+
+void SqliteClient::connect(const QString &connectionString)
+{
+    close();
+    const QString catalog = ConnectionString(connectionString).value(QStringLiteral("Initial Catalog"));
+    if (catalog.isEmpty())
+        throw EDatabaseError(QStringLiteral("Die Verbindung nennt keine Datenbank (Initial Catalog)"));
+    const QString file = databaseFile(catalog);
+    // Opening never creates the file: a catalog that is not there is an error.
+    if (!QFileInfo(file).isFile())
+        throw EDatabaseError(
+            QStringLiteral("Die Datenbankdatei '%1' wurde nicht gefunden").arg(QDir::toNativeSeparators(file)));
+
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [db]() {
+        const EDatabaseError error = sqliteError(db);
+        sqlite3_close(db);
+        return error;
+    };
+    if (rc != SQLITE_OK)
+        throw fail();
+    sqlite3_busy_timeout(db, 15000);
+    registerLatin1GeneralCollation(db);
+
+    // Reading the schema shows whether the file is a database at all.
+    if (sqlite3_exec(db, "select count(*) from main.sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw fail();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "attach database ?1 as dbo", -1, &raw, nullptr) != SQLITE_OK)
+        throw fail();
+    Statement attach(raw);
+    sqlite3_bind_text(raw, 1, sqlite3_db_filename(db, "main"), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_DONE) {
+        attach.reset();
+        throw fail();
+    }
+    db_ = db;
+}
+
+void SqliteClient::close()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqliteClient::isConnected() const { return db_ != nullptr; }
+
+std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
+{
+    if (!db_)
+        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+    const QByteArray sql = commandText.toUtf8();
+    const char *tail = sql.constData();
+    const char *const end = tail + sql.size();
+    Deadline deadline(db_, commandTimeoutSeconds_);
+    auto failure = [&]() {
+        if (deadline.passed())
+            return EDatabaseError(
+                QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)").arg(commandTimeoutSeconds_));
+        return sqliteError(db_);
+    };
+
+    while (tail < end) {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
+            throw failure();
+        if (!raw)
+            continue; // only blanks or a comment
+        Statement st(raw);
+        if (sqlite3_column_count(raw) > 0)
+            return readResult(db_, raw, failure);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw failure();
+    }
+    return nullptr;
+}
