@@ -201,7 +201,7 @@ void TDataSet::SetState(TDataSetState state)
 
 TField *TDataSet::FindField(const QString &name) const
 {
-    for (TField *f : fields_.empty() ? declared_ : fields_)
+    for (TField *f : Fields())
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f;
     return nullptr;
@@ -471,6 +471,8 @@ void TDataSet::Append()
     if (!CanModify())
         DatabaseError(QStringLiteral("Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden"));
     DoBeforeScroll();
+    // The new row follows the last one, which is current behind it.
+    current_ = int(order_.size()) - 1;
     insertAt_ = RecordCount();
     buffer_.assign(result_->columns.size(), Value());
     changed_.clear();

@@ -55,7 +55,8 @@ public:
     TDataSetState State() const { return state_; }
 
     // Fields, in order. Lookup is case-insensitive, the first match wins.
-    const std::vector<TField *> &Fields() const { return fields_; }
+    // While closed: the declared fields (unbound).
+    const std::vector<TField *> &Fields() const { return Active() ? fields_ : declared_; }
     const std::vector<TFieldDef> &FieldDefs() const { return fieldDefs_; }
     TField *FindField(const QString &name) const;
     TField *FieldByName(const QString &name) const; // "<name>: Feld '%s' nicht gefunden"

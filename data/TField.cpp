@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,15 @@ QLocale UserLocale()
     return locale;
 }
 
+// The user's short date format, with the year in four digits.
+QString DateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
 QString FormatNumber(double v)
 {
     return UserLocale().toString(v, 'g', 15);
@@ -165,21 +175,23 @@ QString TField::FormatValue(const Value &v, bool display) const
     }
     const QString text = v.toText();
     switch (type_) {
-    case ftFloat: case ftCurrency: case ftBCD: {
+    case ftFloat: {
         bool ok = false;
         const double d = text.toDouble(&ok);
         return ok ? FormatNumber(d) : text;
     }
+    case ftCurrency: case ftBCD:
+        // Decimal text as the database holds it, digits kept ("12.50").
+        return QString(text).replace(u'.', UserLocale().decimalPoint());
     case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
         const QDateTime dt = ParseIso(text);
         if (!dt.isValid())
             return text;
-        const QLocale locale;
-        if (type_ == ftDate)
-            return locale.toString(dt.date(), QLocale::ShortFormat);
         if (type_ == ftTime)
             return dt.time().toString(QStringLiteral("HH:mm:ss"));
-        const QString date = locale.toString(dt.date(), QStringLiteral("dd.MM.yyyy"));
+        const QString date = QLocale().toString(dt.date(), DateFormat());
+        if (type_ == ftDate)
+            return date;
         return dt.time() == QTime(0, 0) ? date : date + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
     }
     default:
@@ -240,13 +252,34 @@ Value TField::ParseText(const QString &text) const
                                      .arg(t, fieldName_).arg(low).arg(high));
         return Value::integer(n);
     }
-    case ftFloat: case ftCurrency: case ftBCD: {
+    case ftFloat: {
         bool ok = false;
         const double d = UserLocale().toDouble(t, &ok);
-        const bool exponent = t.contains(u'e', Qt::CaseInsensitive);
-        if (!ok || !std::isfinite(d) || (exponent && type_ != ftFloat))
+        if (!ok || !std::isfinite(d))
             return refuse(QStringLiteral("keine gültige Zahl"));
         return Value::real(d);
+    }
+    case ftCurrency: case ftBCD: {
+        // Kept as decimal text so that no digit is lost to binary fractions.
+        const QString point = UserLocale().decimalPoint();
+        QString digits = t;
+        QString sign;
+        if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
+            if (digits[0] == u'-')
+                sign = QStringLiteral("-");
+            digits = digits.mid(1);
+        }
+        const qsizetype at = digits.indexOf(point);
+        QString whole = at < 0 ? digits : digits.left(at);
+        const QString fraction = at < 0 ? QString() : digits.mid(at + point.size());
+        auto allDigits = [](const QString &s) {
+            return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        if ((whole.isEmpty() && fraction.isEmpty()) || !allDigits(whole) || !allDigits(fraction))
+            return refuse(QStringLiteral("keine gültige Zahl"));
+        if (whole.isEmpty())
+            whole = QStringLiteral("0");
+        return Value::text(sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction));
     }
     case ftBoolean: {
         const QString l = t.toLower();

@@ -1,0 +1,293 @@
+#include "ConnectionSettings.h"
+#include "SqliteFile.h"
+#include "TADOQuery.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(FieldTypes, ColumnKindsGiveFieldTypesAndNames)
+{
+    struct Case
+    {
+        ColumnKind kind;
+        TFieldType type;
+        const char *name;
+    };
+    const Case cases[] = {
+        {ColumnKind::VarChar, ftString, "String"},
+        {ColumnKind::Char, ftFixedChar, "FixedChar"},
+        {ColumnKind::BSTR, ftWideString, "WideString"},
+        {ColumnKind::WChar, ftWideString, "WideString"},
+        {ColumnKind::VarWChar, ftWideString, "WideString"},
+        {ColumnKind::LongVarChar, ftMemo, "Memo"},
+        {ColumnKind::LongVarWChar, ftMemo, "Memo"},
+        {ColumnKind::TinyInt, ftSmallint, "SmallInt"},
+        {ColumnKind::SmallInt, ftSmallint, "SmallInt"},
+        {ColumnKind::UnsignedTinyInt, ftWord, "Word"},
+        {ColumnKind::UnsignedSmallInt, ftWord, "Word"},
+        {ColumnKind::Integer, ftInteger, "Integer"},
+        {ColumnKind::UnsignedInt, ftInteger, "Integer"},
+        {ColumnKind::Error, ftInteger, "Integer"},
+        {ColumnKind::BigInt, ftLargeint, "LargeInt"},
+        {ColumnKind::UnsignedBigInt, ftLargeint, "LargeInt"},
+        {ColumnKind::Single, ftFloat, "Float"},
+        {ColumnKind::Double, ftFloat, "Float"},
+        {ColumnKind::Currency, ftBCD, "BCD"},
+        {ColumnKind::Decimal, ftBCD, "BCD"},
+        {ColumnKind::Numeric, ftBCD, "BCD"},
+        {ColumnKind::VarNumeric, ftBCD, "BCD"},
+        {ColumnKind::Boolean, ftBoolean, "Boolean"},
+        {ColumnKind::Date, ftDateTime, "DateTime"},
+        {ColumnKind::FileTime, ftDateTime, "DateTime"},
+        {ColumnKind::DBTimeStamp, ftDateTime, "DateTime"},
+        {ColumnKind::DBFileTime, ftDateTime, "DateTime"},
+        {ColumnKind::DBDate, ftDate, "Date"},
+        {ColumnKind::DBTime, ftTime, "Time"},
+        {ColumnKind::Binary, ftBytes, "Bytes"},
+        {ColumnKind::VarBinary, ftVarBytes, "VarBytes"},
+        {ColumnKind::LongVarBinary, ftBlob, "Blob"},
+        {ColumnKind::GUID, ftGuid, "Guid"},
+        {ColumnKind::Variant, ftVariant, "Variant"},
+        {ColumnKind::PropVariant, ftVariant, "Variant"},
+        {ColumnKind::IUnknown, ftInterface, "Interface"},
+        {ColumnKind::IDispatch, ftIDispatch, "Dispatch"},
+        {ColumnKind::Chapter, ftDataSet, "DataSet"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        ColumnDescription column;
+        column.kind = c.kind;
+        column.precision = 18;
+        const auto type = FieldTypeForColumn(column);
+        ASSERT_TRUE(type.has_value());
+        EXPECT_EQ(*type, c.type);
+        EXPECT_EQ(FieldTypeName(*type), QLatin1String(c.name));
+    }
+    ColumnDescription other;
+    other.kind = ColumnKind::Empty;
+    EXPECT_FALSE(FieldTypeForColumn(other).has_value());
+
+    struct Special
+    {
+        ColumnKind kind;
+        int precision, scale;
+        bool autoIncrement;
+        TFieldType type;
+    };
+    const Special specials[] = {
+        {ColumnKind::Numeric, 9, 0, false, ftInteger},
+        {ColumnKind::Numeric, 10, 0, false, ftBCD},
+        {ColumnKind::Numeric, 9, 2, false, ftBCD},
+        {ColumnKind::Decimal, 9, 0, false, ftBCD},
+        {ColumnKind::Integer, 10, 0, true, ftAutoInc},
+        {ColumnKind::BigInt, 19, 0, true, ftLargeint},
+    };
+    for (const Special &s : specials) {
+        ColumnDescription column;
+        column.kind = s.kind;
+        column.precision = s.precision;
+        column.scale = s.scale;
+        column.autoIncrement = s.autoIncrement;
+        EXPECT_EQ(FieldTypeForColumn(column), s.type) << int(s.kind) << " " << s.precision << "," << s.scale;
+    }
+}
+
+namespace {
+
+// A data set over a hand-made result, for what SQLite never reports.
+class MadeResult : public TDataSet
+{
+public:
+    using TDataSet::TDataSet;
+    std::vector<ColumnDescription> columns;
+
+protected:
+    std::unique_ptr<ResultSet> OpenResult() override { return std::make_unique<ResultSet>(columns); }
+    std::vector<Value> WriteRow(const RowWrite &) override { return {}; }
+};
+
+} // namespace
+
+TEST(FieldDefinitions, RowIdentifiersHiddenUnknownKindsLeftOut)
+{
+    MadeResult ds(nullptr);
+    ColumnDescription id, text, odd, maybe;
+    id.name = QStringLiteral("Zeile");
+    id.kind = ColumnKind::Binary;
+    id.rowIdentifier = true;
+    text.name = QStringLiteral("Name");
+    text.kind = ColumnKind::VarWChar;
+    text.size = 30;
+    text.updatable = true;
+    odd.name = QStringLiteral("Seltsam");
+    odd.kind = ColumnKind::Empty;
+    maybe.name = QStringLiteral("Vielleicht");
+    maybe.kind = ColumnKind::Integer;
+    maybe.updatabilityUnknown = true;
+    ds.columns = {id, text, odd, maybe};
+    ds.Open();
+    ASSERT_EQ(ds.FieldDefs().size(), 3u);
+    EXPECT_TRUE(ds.FieldDefs()[0].Hidden);
+    ASSERT_EQ(ds.Fields().size(), 2u);
+    EXPECT_EQ(ds.Fields()[0]->FieldName(), QStringLiteral("Name"));
+    EXPECT_EQ(ds.Fields()[0]->Size(), 30);
+    EXPECT_FALSE(ds.Fields()[0]->ReadOnly());
+    EXPECT_EQ(ds.Fields()[1]->FieldName(), QStringLiteral("Vielleicht"));
+    EXPECT_FALSE(ds.Fields()[1]->ReadOnly());
+    EXPECT_EQ(ds.Fields()[1]->ColumnIndex(), 3);
+}
+
+namespace {
+
+class Fields : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString file = dir.filePath(QStringLiteral("f.sqlite"));
+        makeSqliteFile(file, {
+            QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
+                           " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
+                           " Wort TINYINT)"),
+            QStringLiteral("insert into W values (1234567, '', -12, 7, 1234.5, 0.25, 'zwei\r\nZeilen',"
+                           " '2024-02-29', '2024-02-29 13:45:10', 1, 200)"),
+            QStringLiteral("insert into W values (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+        });
+        ConnectionSettings s;
+        s.demo = false;
+        s.catalog = file;
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        query.setObjectName(QStringLiteral("W"));
+        query.SetConnection(&connection);
+        query.SetSQL({QStringLiteral("select * from W order by Id desc")});
+        query.Open();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
+};
+
+} // namespace
+
+TEST_F(Fields, DisplayAndEditTextInTheUsersLocale)
+{
+    struct Case
+    {
+        const char *field;
+        const char *display, *edit;
+        bool right;
+    };
+    const Case filled[] = {
+        {"Id", "1234567", "1234567", true},
+        {"Name", "", "", false},
+        {"Menge", "-12", "-12", true},
+        {"Preis", "1234,50", "1234,50", true},
+        {"Faktor", "0,25", "0,25", true},
+        {"Notiz", "(MEMO)", "zwei\r\nZeilen", false},
+        {"Tag", "29.02.2024", "29.02.2024", false},
+        {"Zeit", "29.02.2024 13:45:10", "29.02.2024 13:45:10", false},
+    };
+    for (const Case &c : filled) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(f(c.field)->DisplayText(), QString::fromUtf8(c.display));
+        EXPECT_EQ(f(c.field)->EditText(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(bool(f(c.field)->Alignment() & Qt::AlignRight), c.right);
+    }
+    // NULL is not the empty text.
+    EXPECT_FALSE(f("Name")->IsNull());
+    EXPECT_EQ(f("Notiz")->AsString(), QStringLiteral("zwei\r\nZeilen"));
+    query.Next();
+    EXPECT_TRUE(f("Name")->IsNull());
+    EXPECT_EQ(f("Notiz")->DisplayText(), QStringLiteral("(Memo)"));
+    EXPECT_EQ(f("Preis")->DisplayText(), QString());
+    // Any row by bookmark, without moving.
+    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QStringLiteral("1234,50"));
+    EXPECT_EQ(query.RecNo(), 2);
+}
+
+TEST_F(Fields, TypedCharactersTheTypeAccepts)
+{
+    struct Case
+    {
+        const char *field;
+        const char *accepted, *refused;
+    };
+    const Case cases[] = {
+        {"Id", "0123456789+-", ",.eEax "},
+        {"Menge", "0123456789+-", ",eE"},
+        {"Preis", "0123456789+-,", "eEx."},
+        {"Faktor", "0123456789+-,eE", "x."},
+        {"Name", "aZ ,.'-ß", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        for (QChar ch : QString::fromUtf8(c.accepted))
+            EXPECT_TRUE(f(c.field)->IsValidChar(ch)) << int(ch.unicode());
+        for (QChar ch : QString::fromUtf8(c.refused))
+            EXPECT_FALSE(f(c.field)->IsValidChar(ch)) << int(ch.unicode());
+    }
+}
+
+// Input a field cannot hold is refused with its own message; the field
+// keeps its value.
+TEST_F(Fields, TextTheFieldCannotHold)
+{
+    query.Edit();
+    struct Case
+    {
+        const char *field;
+        const char *text;
+        const char *message; // null: accepted
+    };
+    const Case cases[] = {
+        {"Id", "12a", "'12a' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "1-2", "'1-2' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "9223372036854775808",
+         "9223372036854775808 liegt außerhalb des Bereichs des Felds 'Id' (-9223372036854775808 bis 9223372036854775807)"},
+        {"Id", "-9223372036854775808", nullptr},
+        {"Menge", "2147483648", "2147483648 liegt außerhalb des Bereichs des Felds 'Menge' (-2147483648 bis 2147483647)"},
+        {"Klein", "40000", "40000 liegt außerhalb des Bereichs des Felds 'Klein' (-32768 bis 32767)"},
+        {"Wort", "-1", "-1 liegt außerhalb des Bereichs des Felds 'Wort' (0 bis 65535)"},
+        {"Preis", "12.5", "'12.5' ist keine gültige Zahl für das Feld 'Preis'"},
+        {"Preis", "1,2,3", "'1,2,3' ist keine gültige Zahl für das Feld 'Preis'"},
+        {"Preis", "-0,75", nullptr},
+        {"Faktor", "1,5e3", nullptr},
+        {"Faktor", "e", "'e' ist keine gültige Zahl für das Feld 'Faktor'"},
+        {"Tag", "31.02.2024", "'31.02.2024' ist kein gültiges Datum für das Feld 'Tag'"},
+        {"Tag", "1.3.2024", nullptr},
+        {"Zeit", "gestern", "'gestern' ist kein gültiges Datum für das Feld 'Zeit'"},
+        {"Name", "sechs!", "Der Text ist zu lang für das Feld 'Name': höchstens 5 Zeichen"},
+        {"Name", "fünf!", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        TField *field = f(c.field);
+        const Value before = field->AsValue();
+        const QString message = messageOf([&] { field->SetText(QString::fromUtf8(c.text)); });
+        if (c.message) {
+            EXPECT_EQ(message, QString::fromUtf8(c.message));
+            EXPECT_EQ(field->AsValue(), before);
+        } else {
+            EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+        }
+    }
+    EXPECT_EQ(f("Preis")->AsValue(), Value::text(QStringLiteral("-0.75")));
+    EXPECT_EQ(f("Preis")->DisplayText(), QStringLiteral("-0,75"));
+    EXPECT_EQ(f("Faktor")->AsFloat(), 1500.0);
+    EXPECT_EQ(f("Tag")->DisplayText(), QStringLiteral("01.03.2024"));
+    EXPECT_EQ(f("Id")->AsLargeInt(), std::numeric_limits<qint64>::min());
+    // The empty text is NULL for numbers, the empty text for text.
+    f("Menge")->SetText(QString());
+    EXPECT_TRUE(f("Menge")->IsNull());
+    f("Name")->SetText(QString());
+    EXPECT_FALSE(f("Name")->IsNull());
+    query.Cancel();
+    EXPECT_EQ(f("Id")->AsLargeInt(), 1234567);
+}

@@ -1,0 +1,225 @@
+#include "SqliteFile.h"
+#include "Zelmdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets environment variables for one test and puts them back afterwards.
+class Environment
+{
+public:
+    ~Environment()
+    {
+        for (const auto &[name, value] : saved_)
+            value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+    }
+    void set(const char *name, const QString &value)
+    {
+        if (std::none_of(saved_.begin(), saved_.end(), [&](const auto &s) { return s.first == name; }))
+            saved_.emplace_back(name, qgetenv(name));
+        value.isNull() ? qunsetenv(name) : qputenv(name, value.toUtf8());
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> saved_;
+};
+
+class Settings : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    Environment env;
+
+    void SetUp() override
+    {
+        env.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+        env.set("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")));
+        env.set("ZELMDATEN_INI", QString());
+        env.set("ZELMDATEN_PASSWORT", QString());
+    }
+
+    void writeIni(const QByteArray &content)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("config/ZelmDaten")));
+        QFile f(dir.filePath(QStringLiteral("config/ZelmDaten/ZelmDaten.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+};
+
+} // namespace
+
+TEST_F(Settings, WhereTheFilesAre)
+{
+    const QString home = QDir::homePath();
+    struct Case
+    {
+        const char *ini, *config, *data; // null: unset
+        QString file, folder;
+    };
+    const Case cases[] = {
+        {nullptr, "/c", "/d", QStringLiteral("/c/ZelmDaten/ZelmDaten.ini"), QStringLiteral("/d/ZelmDaten")},
+        {"/etc/zelm.ini", "/c", "/d", QStringLiteral("/etc/zelm.ini"), QStringLiteral("/d/ZelmDaten")},
+        {"", "", "", home + QStringLiteral("/.config/ZelmDaten/ZelmDaten.ini"),
+         home + QStringLiteral("/.local/share/ZelmDaten")},
+        {nullptr, nullptr, nullptr, home + QStringLiteral("/.config/ZelmDaten/ZelmDaten.ini"),
+         home + QStringLiteral("/.local/share/ZelmDaten")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto value = [](const char *v) { return v ? QString::fromUtf8(v) : QString(); };
+        env.set("ZELMDATEN_INI", value(c.ini));
+        env.set("XDG_CONFIG_HOME", value(c.config));
+        env.set("XDG_DATA_HOME", value(c.data));
+        EXPECT_EQ(ConnectionSettings::FilePath(), c.file);
+        EXPECT_EQ(ConnectionSettings::DataFolder(), c.folder);
+    }
+}
+
+TEST_F(Settings, NoFileMeansTheDemoDatabase)
+{
+    env.set("ZELMDATEN_PASSWORT", QStringLiteral("x"));
+    const ConnectionSettings s = ConnectionSettings::Load();
+    EXPECT_TRUE(s.demo);
+    EXPECT_EQ(s.client, QStringLiteral("SQLite"));
+    EXPECT_EQ(s.catalog, QStringLiteral("QRN Reports"));
+    EXPECT_TRUE(s.server.isEmpty());
+    EXPECT_TRUE(s.Missing().isEmpty());
+    EXPECT_EQ(s.password, QStringLiteral("x"));
+}
+
+TEST_F(Settings, TheFileGivesClientServerCatalogUserButNeverThePassword)
+{
+    writeIni("; Verbindung zum Server\n[Andere]\nServer=falsch\n\n[verbindung]\n client = FreeTDS \n"
+             "Server=SRV01\\SQLEXPRESS,1433\nKatalog=Zelm Daten\nBenutzer=zelm\nPassword=ausDerDatei\n"
+             "Kennwort=ausDerDatei\nPasswort=ausDerDatei\n");
+    ConnectionSettings s = ConnectionSettings::Load();
+    EXPECT_FALSE(s.demo);
+    EXPECT_EQ(s.client, QStringLiteral("FreeTDS"));
+    EXPECT_EQ(s.server, QStringLiteral("SRV01\\SQLEXPRESS,1433"));
+    EXPECT_EQ(s.catalog, QStringLiteral("Zelm Daten"));
+    EXPECT_EQ(s.user, QStringLiteral("zelm"));
+    EXPECT_TRUE(s.password.isEmpty());
+    EXPECT_FALSE(s.ConnectionString().contains(u"ausDerDatei"));
+
+    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    s = ConnectionSettings::Load();
+    EXPECT_EQ(s.password, QStringLiteral("geheim"));
+    EXPECT_EQ(s.ConnectionString(),
+              QStringLiteral("Provider=SQLOLEDB.1;Password=geheim;Persist Security Info=True;User ID=zelm;"
+                             "Initial Catalog=Zelm Daten;Data Source=SRV01\\SQLEXPRESS,1433;"
+                             "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;"
+                             "Use Encryption for Data=False;Tag with column collation when possible=False"));
+}
+
+TEST_F(Settings, AFileWithoutCatalogTakesTheBuiltInOne)
+{
+    writeIni("[Verbindung]\nClient=SQLite\n");
+    const ConnectionSettings s = ConnectionSettings::Load();
+    EXPECT_FALSE(s.demo);
+    EXPECT_EQ(s.catalog, QStringLiteral("QRN Reports"));
+    EXPECT_TRUE(s.Missing().isEmpty());
+}
+
+// A value that would end its pair early or lose blanks is quoted, so the
+// client reads it whole and nothing is read as a pair of its own.
+TEST(ConnectionStringText, ValuesThatNeedQuotes)
+{
+    ConnectionSettings s;
+    struct Case
+    {
+        QString password, expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a;Data Source=evil"), QStringLiteral("\"a;Data Source=evil\"")},
+        {QStringLiteral(" blank"), QStringLiteral("\" blank\"")},
+        {QStringLiteral("\"q;"), QStringLiteral("'\"q;'")},
+        {QStringLiteral("'\";"), QStringLiteral("\"'\"\";\"")},
+        {QStringLiteral("a=b"), QStringLiteral("a=b")},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        s.password = c.password;
+        EXPECT_TRUE(s.ConnectionString().startsWith(QStringLiteral("Provider=SQLOLEDB.1;Password=") + c.expected
+                                                     + QStringLiteral(";Persist Security Info=True;")))
+            << s.ConnectionString().toStdString();
+    }
+}
+
+TEST_F(Settings, MissingSettingsGiveAClearMessage)
+{
+    const QString file = QDir::toNativeSeparators(ConnectionSettings::FilePath());
+    auto missing = [&](const char *key) {
+        return QStringLiteral("Die Verbindungseinstellungen sind unvollständig: In %1 fehlt im Abschnitt "
+                              "[Verbindung] der Eintrag %2")
+            .arg(file, QLatin1String(key));
+    };
+    struct Case
+    {
+        const char *ini;
+        const char *password;
+        QString message;
+    };
+    const Case cases[] = {
+        {"[Verbindung]\nClient=\n", nullptr, missing("Client")},
+        {"[Verbindung]\nKatalog=\n", nullptr, missing("Katalog")},
+        {"[Verbindung]\nClient=FreeTDS\nBenutzer=zelm\n", "pw", missing("Server")},
+        {"[Verbindung]\nClient=FreeTDS\nServer=srv\n", "pw", missing("Benutzer")},
+        {"[Verbindung]\nClient=FreeTDS\nServer=srv\nBenutzer=zelm\n", nullptr,
+         QStringLiteral("Für die Anmeldung zelm ist kein Kennwort hinterlegt: Bitte die Umgebungsvariable "
+                        "ZELMDATEN_PASSWORT setzen")},
+        {"[Verbindung]\nClient=FreeTDS\nServer=srv\nBenutzer=zelm\n", "pw", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeIni(c.ini);
+        env.set("ZELMDATEN_PASSWORT", c.password ? QString::fromUtf8(c.password) : QString());
+        EXPECT_EQ(ConnectionSettings::Load().Missing(), c.message);
+    }
+
+    // At start-up the message reaches the error box; everything stays closed.
+    writeIni("[Verbindung]\nClient=FreeTDS\nBenutzer=zelm\n");
+    TData data(nullptr);
+    EXPECT_EQ(messageOf([&] { data.OnCreate(&data); }), missing("Server"));
+    EXPECT_FALSE(data.QRN_Reports->Connected());
+    EXPECT_FALSE(data.N_Artikel->Active());
+    EXPECT_FALSE(data.N_adressen->Active());
+}
+
+TEST_F(Settings, AConfiguredFileThatIsNotThereIsNotCreated)
+{
+    writeIni("[Verbindung]\nClient=SQLite\nKatalog=Fehlt\n");
+    env.set("ZELMDATEN_PASSWORT", QStringLiteral("Geheim;42"));
+    TData data(nullptr);
+    const QString message = messageOf([&] { data.OnCreate(&data); });
+    EXPECT_NE(message, QStringLiteral("<keine Ausnahme>"));
+    EXPECT_FALSE(message.contains(u"Geheim"));
+    EXPECT_FALSE(QFile::exists(ConnectionSettings::DataFolder() + QStringLiteral("/Fehlt.sqlite")));
+    EXPECT_FALSE(data.QRN_Reports->Connected());
+}
+
+TEST_F(Settings, TheDemoDatabaseIsMadeOnTheFirstStart)
+{
+    const QString demo = dir.filePath(QStringLiteral("data/ZelmDaten/QRN Reports.sqlite"));
+    {
+        TData data(nullptr);
+        data.OnCreate(&data);
+        EXPECT_TRUE(QFile::exists(demo));
+        EXPECT_TRUE(data.N_Artikel->Active());
+        ASSERT_TRUE(data.N_adressen->Active());
+        EXPECT_GE(data.N_adressen->RecordCount(), 2000);
+        EXPECT_GE(data.N_Artikel->RecordCount(), 1000);
+        data.N_adressen->Last();
+    }
+    // The second start opens the same file again.
+    const QDateTime made = QFileInfo(demo).lastModified();
+    TData data(nullptr);
+    data.OnCreate(&data);
+    EXPECT_TRUE(data.N_adressen->Active());
+    EXPECT_EQ(QFileInfo(demo).lastModified(), made);
+}
