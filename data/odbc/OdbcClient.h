@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DatabaseClient.h"
+#include "OdbcApi.h"
+#include "OdbcDriverManager.h"
+#include "OdbcResultReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The client for database servers, through an ODBC driver: SQL Server (with
+// Microsoft's driver or FreeTDS), and PostgreSQL or SQLite through theirs.
+class OdbcClient : public DatabaseClient
+{
+public:
+    static constexpr int LoginTimeoutSeconds = 15;
+    static constexpr int QueryTimeoutSeconds = 30;
+
+    // `driver` names an installed ODBC driver or a configured data source;
+    // empty: the SQL Server driver that is installed. Loads the driver
+    // manager (Exception when it cannot be loaded).
+    explicit OdbcClient(QString driver, const QString &driverManager = OdbcDriverManager::defaultLibrary());
+    ~OdbcClient() override;
+    OdbcClient(const OdbcClient &) = delete;
+    OdbcClient &operator=(const OdbcClient &) = delete;
+
+    // Takes the OLE DB pairs (Data Source, Initial Catalog, User ID,
+    // Password, ...) and gives the driver its own keywords for them. With
+    // SQLite's driver the file is attached a second time as schema dbo.
+    void connect(const QString &connectionString) override;
+    void close() override;
+    bool isConnected() const override;
+    std::unique_ptr<ResultSet> execute(const QString &commandText) override;
+
+    // The name in the quotes the driver uses for identifiers.
+    QString quoteIdentifier(const QString &name) const;
+
+    // What the driver manager lists.
+    QStringList installedDrivers() const;
+
+private:
+    struct DataSource
+    {
+        QString name;
+        QString driver;
+    };
+    QList<DataSource> dataSources() const;
+    void markPrimaryKeys(ResultSet &result) const;
+
+    std::unique_ptr<OdbcDriverManager> api_;
+    QString driver_;
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    QString secret_; // the password of the open connection, masked in messages
+    QString quote_;
+    bool textAsUtf8_ = false; // the command text goes to the narrow entry point, in UTF-8
+    OdbcReadOptions readOptions_;
+};

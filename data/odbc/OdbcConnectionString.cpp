@@ -1,0 +1,164 @@
+#include "OdbcConnectionString.h"
+
+#include "ConnectionString.h"
+
+#include <QRegularExpression>
+
+OdbcDriverFamily odbcDriverFamily(const QString &driverName)
+{
+    if (driverName.contains(u"FreeTDS", Qt::CaseInsensitive))
+        return OdbcDriverFamily::FreeTds;
+    if (driverName.contains(u"SQL Server", Qt::CaseInsensitive))
+        return OdbcDriverFamily::SqlServer;
+    if (driverName.contains(u"PostgreSQL", Qt::CaseInsensitive))
+        return OdbcDriverFamily::PostgreSql;
+    if (driverName.contains(u"SQLite", Qt::CaseInsensitive))
+        return OdbcDriverFamily::Sqlite;
+    return OdbcDriverFamily::Other;
+}
+
+QString sqlServerDriver(const QStringList &installedDrivers)
+{
+    static const QRegularExpression microsoft(QStringLiteral("^ODBC Driver (\\d+) for SQL Server$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString best;
+    int bestVersion = -1;
+    for (const QString &name : installedDrivers) {
+        const auto match = microsoft.match(name);
+        if (match.hasMatch() && match.captured(1).toInt() > bestVersion) {
+            best = name;
+            bestVersion = match.captured(1).toInt();
+        }
+    }
+    if (!best.isEmpty())
+        return best;
+    // The old Windows driver comes last: it knows neither current TLS nor
+    // the newer types.
+    for (const auto *prefix : {u"SQL Server Native Client", u"FreeTDS", u"SQL Server"})
+        for (const QString &name : installedDrivers)
+            if (name.startsWith(QStringView(prefix), Qt::CaseInsensitive))
+                return name;
+    return {};
+}
+
+namespace {
+
+// A value as the ODBC connection string grammar takes it: in braces (with
+// "}" doubled) when it holds a separator or a brace or would lose blanks.
+QString keywordValue(const QString &value)
+{
+    const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}')
+                       && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString escaped = value;
+    escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + escaped + u'}';
+}
+
+// "host,port" (SQL Server's form) or "host:port".
+bool splitPort(const QString &server, QString &host, QString &port)
+{
+    static const QRegularExpression form(QStringLiteral("^(.*)[,:](\\d+)$"));
+    const auto match = form.match(server);
+    if (!match.hasMatch())
+        return false;
+    host = match.captured(1).trimmed();
+    port = match.captured(2);
+    return true;
+}
+
+bool isTrue(const QString &value)
+{
+    return value.compare(u"True", Qt::CaseInsensitive) == 0 || value == u"1"
+           || value.compare(u"yes", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, const QString &target,
+                                      bool dataSource, OdbcDriverFamily family)
+{
+    const ConnectionString pairs(oleDbConnectionString);
+    const QString server = pairs.value(QStringLiteral("Data Source"));
+    const QString catalog = pairs.value(QStringLiteral("Initial Catalog"));
+    const QString user = pairs.value(QStringLiteral("User ID"));
+    const QString password = pairs.value(QStringLiteral("Password"));
+
+    OdbcConnectRequest request;
+    request.password = password;
+    QStringList keywords;
+    auto add = [&keywords](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            keywords << key + u'=' + keywordValue(value);
+    };
+    keywords << (dataSource ? QStringLiteral("DSN=") + keywordValue(target) : QStringLiteral("DRIVER={") + target + u'}');
+
+    QString host = server, port;
+    const bool encrypt = pairs.contains(QStringLiteral("Use Encryption for Data"))
+                         && isTrue(pairs.value(QStringLiteral("Use Encryption for Data")));
+    const QString packetSize = pairs.value(QStringLiteral("Packet Size"));
+
+    switch (family) {
+    case OdbcDriverFamily::SqlServer:
+        add(QStringLiteral("SERVER"), server);
+        add(QStringLiteral("DATABASE"), catalog);
+        add(QStringLiteral("UID"), user);
+        add(QStringLiteral("PWD"), password);
+        if (pairs.contains(QStringLiteral("Use Encryption for Data")))
+            keywords << (encrypt ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
+        if (pairs.contains(QStringLiteral("Auto Translate")))
+            keywords << (isTrue(pairs.value(QStringLiteral("Auto Translate"))) ? QStringLiteral("AutoTranslate=yes")
+                                                                                 : QStringLiteral("AutoTranslate=no"));
+        // Microsoft's driver takes the packet size only as an attribute.
+        request.packetSize = packetSize.toUInt();
+        break;
+    case OdbcDriverFamily::FreeTds:
+        if (splitPort(server, host, port)) {
+            add(QStringLiteral("SERVER"), host);
+            add(QStringLiteral("PORT"), port);
+        } else {
+            add(QStringLiteral("SERVER"), server);
+        }
+        add(QStringLiteral("DATABASE"), catalog);
+        add(QStringLiteral("UID"), user);
+        add(QStringLiteral("PWD"), password);
+        add(QStringLiteral("PacketSize"), packetSize);
+        if (pairs.contains(QStringLiteral("Use Encryption for Data")))
+            keywords << (encrypt ? QStringLiteral("Encryption=require") : QStringLiteral("Encryption=off"));
+        // FreeTDS translates between the server's and the client's character
+        // set; UTF-8 loses nothing.
+        if (isTrue(pairs.value(QStringLiteral("Auto Translate"))))
+            keywords << QStringLiteral("ClientCharset=UTF-8");
+        break;
+    case OdbcDriverFamily::PostgreSql:
+        if (splitPort(server, host, port)) {
+            add(QStringLiteral("Servername"), host);
+            add(QStringLiteral("Port"), port);
+        } else {
+            add(QStringLiteral("Servername"), server);
+        }
+        add(QStringLiteral("Database"), catalog);
+        add(QStringLiteral("UID"), user);
+        add(QStringLiteral("PWD"), password);
+        if (encrypt)
+            keywords << QStringLiteral("SSLmode=require");
+        // Truth values as truth values, not as the text "1"/"0".
+        keywords << QStringLiteral("BoolsAsChar=0");
+        break;
+    case OdbcDriverFamily::Sqlite:
+        // The catalog is the database file; a missing one must not be made.
+        add(QStringLiteral("Database"), catalog);
+        keywords << QStringLiteral("NoCreat=1");
+        request.attachAsDbo = catalog;
+        break;
+    case OdbcDriverFamily::Other:
+        add(QStringLiteral("SERVER"), server);
+        add(QStringLiteral("DATABASE"), catalog);
+        add(QStringLiteral("UID"), user);
+        add(QStringLiteral("PWD"), password);
+        break;
+    }
+    request.connectionString = keywords.join(u';');
+    return request;
+}

@@ -1,0 +1,30 @@
+#include "OdbcDriverManager.h"
+
+#include "Exception.h"
+
+QString OdbcDriverManager::defaultLibrary()
+{
+#if defined(_WIN32)
+    return QStringLiteral("odbc32");
+#elif defined(__APPLE__)
+    return QStringLiteral("libodbc.2.dylib");
+#else
+    return QStringLiteral("libodbc.so.2");
+#endif
+}
+
+OdbcDriverManager::OdbcDriverManager(const QString &library) : library_(library)
+{
+    bool complete = library_.load();
+#define ZELM_ODBC_FUNCTION(name)                                                 \
+    if (complete) {                                                              \
+        name = reinterpret_cast<decltype(name)>(library_.resolve(#name));        \
+        complete = name != nullptr;                                              \
+    }
+#include "OdbcFunctions.inc"
+#undef ZELM_ODBC_FUNCTION
+    if (!complete)
+        throw Exception(QStringLiteral(
+            "Fehler bei der Objekterzeugung. Stellen Sie sicher, daß die Microsoft Data "
+            "Access Components 2.1 (oder höher) richtig installiert sind"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OdbcApi.h"
+#include "ResultSet.h"
+
+#include <memory>
+
+class OdbcStatement;
+
+// What the reader needs to know of the driver.
+struct OdbcReadOptions
+{
+    SQLUINTEGER getDataExtensions = 0; // SQLGetInfo(SQL_GETDATA_EXTENSIONS)
+    // The server holds every value to its column's reported size (SQL
+    // Server does; SQLite does not), so rows may be read in blocks even
+    // where a longer value could not be read again.
+    bool sizesEnforced = false;
+};
+
+// Reads the statement's current result whole: its columns, then every row
+// straight into the row store, in blocks of rows bound to buffers where the
+// driver allows it, long values by parts. Keys are not looked up here.
+std::unique_ptr<ResultSet> readOdbcResult(const OdbcStatement &statement, const OdbcReadOptions &options);

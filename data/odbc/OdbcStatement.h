@@ -1,0 +1,31 @@
+#pragma once
+
+#include "OdbcApi.h"
+
+#include <QString>
+
+class OdbcDriverManager;
+
+// One statement handle, freed with the object; check() turns a failed call
+// on it into the driver's error.
+class OdbcStatement
+{
+public:
+    // `secret` is kept out of every message.
+    OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement &) = delete;
+    OdbcStatement &operator=(const OdbcStatement &) = delete;
+
+    const OdbcDriverManager &api() const { return api_; }
+    SQLHSTMT handle() const { return handle_; }
+    const QString &secret() const { return secret_; }
+
+    // Returns rc when it is a success or SQL_NO_DATA; else throws.
+    SQLRETURN check(SQLRETURN rc) const;
+
+private:
+    const OdbcDriverManager &api_;
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+    QString secret_;
+};

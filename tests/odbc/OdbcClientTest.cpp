@@ -1,0 +1,395 @@
+#include "OdbcBackends.h"
+#include "OdbcClient.h"
+
+#include "Exception.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString message(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError &e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no EDatabaseError";
+    return {};
+}
+
+QString cellText(const ResultSet &r, RowStore::RowId row, int column)
+{
+    const CellView c = r.rows.cell(row, column);
+    switch (c.type) {
+    case Value::Type::Null: return QStringLiteral("NULL");
+    case Value::Type::Integer: return QString::number(c.integer);
+    case Value::Type::Real: return QString::number(c.real);
+    case Value::Type::Text: return u'\'' + c.text() + u'\'';
+    case Value::Type::Blob: return u"x'"_s + QByteArray(c.data, c.size).toHex() + u'\'';
+    }
+    return {};
+}
+
+const ColumnDescription &column(const ResultSet &r, const QString &name)
+{
+    for (const ColumnDescription &c : r.columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    throw std::runtime_error("no column " + name.toStdString());
+}
+
+class OdbcClientTest : public ::testing::TestWithParam<OdbcBackend::Kind>
+{
+protected:
+    void SetUp() override
+    {
+        const QString why = backend.missing();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+
+    // A fresh database for the running test with the statements run in it,
+    // and a client connected to it.
+    OdbcClient &open(const QStringList &statements = {})
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString test = QString::fromLatin1(info->name()).section(u'/', 0, 0);
+        connectionString = backend.create(test, statements);
+        client.connect(connectionString);
+        return client;
+    }
+
+    bool pg() const { return backend.kind() == OdbcBackend::Kind::PostgreSql; }
+
+    OdbcBackend backend{GetParam()};
+    OdbcClient client{backend.driver()};
+    QString connectionString;
+};
+
+const QStringList Addresses = {
+    u"CREATE TABLE dbo.adressen (adrnr BIGINT PRIMARY KEY, na2 VARCHAR(150), ort VARCHAR(150))"_s,
+    u"INSERT INTO dbo.adressen VALUES (1, 'Müller', 'Köln')"_s,
+    u"INSERT INTO dbo.adressen VALUES (2, 'Maier', NULL)"_s,
+    u"INSERT INTO dbo.adressen VALUES (3, '', 'Hamburg')"_s,
+};
+
+TEST_P(OdbcClientTest, ExecuteDeliversTheColumnsAndEveryRow)
+{
+    open(Addresses);
+    const auto r = client.execute(u"select adrnr, na2, ort from dbo.adressen\r\norder by adrnr\r\n"_s);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->columns.size(), 3u);
+    EXPECT_EQ(r->columns[0].name, u"adrnr"_s);
+    EXPECT_EQ(r->columns[1].name, u"na2"_s);
+    ASSERT_EQ(r->rows.idCount(), 3u);
+    QStringList rows;
+    for (RowStore::RowId id = 0; id < r->rows.idCount(); ++id)
+        rows << cellText(*r, id, 0) + u' ' + cellText(*r, id, 1) + u' ' + cellText(*r, id, 2);
+    // NULL and the empty text stay apart.
+    EXPECT_EQ(rows, (QStringList{u"1 'Müller' 'Köln'"_s, u"2 'Maier' NULL"_s, u"3 '' 'Hamburg'"_s}));
+    EXPECT_TRUE(r->rowsMayChange);
+}
+
+TEST_P(OdbcClientTest, ACommandWithoutRowsGivesNoResult)
+{
+    open(Addresses);
+    EXPECT_FALSE(client.execute(u"update dbo.adressen set ort = 'Bonn' where adrnr = 99"_s));
+    EXPECT_FALSE(client.execute(u"create table dbo.leer (a int)"_s));
+    // The empty result still has rows' columns.
+    const auto r = client.execute(u"select * from dbo.leer"_s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->columns.size(), 1u);
+    EXPECT_EQ(r->rows.idCount(), 0u);
+}
+
+TEST_P(OdbcClientTest, TheFirstResultWithRowsIsDelivered)
+{
+    open(Addresses);
+    const QString text = u"update dbo.adressen set ort = 'Bonn' where adrnr = 2;\r\n"
+                         "select na2 from dbo.adressen where adrnr = 2;\r\n"
+                         "select 1"_s;
+    if (!backend.multipleStatements()) {
+        // SQLite's driver takes one statement at a time and says so.
+        EXPECT_FALSE(message([&] { client.execute(text); }).isEmpty());
+        return;
+    }
+    const auto r = client.execute(text);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.idCount(), 1u);
+    EXPECT_EQ(cellText(*r, 0, 0), u"'Maier'"_s);
+    const auto after = client.execute(u"select ort from dbo.adressen where adrnr = 2"_s);
+    EXPECT_EQ(cellText(*after, 0, 0), u"'Bonn'"_s);
+}
+
+TEST_P(OdbcClientTest, TextKeepsUmlautsEmojiAndLongValues)
+{
+    const QString umlauts = u"Grüße aus Österreich: Ä Ö Ü ä ö ü ß € 😀 𝄞"_s;
+    const QString longText = QString(u"Lieferbedingung ü😀 "_s).repeated(8000); // > one part
+    const QString overLong = QString(u"x"_s).repeated(1000); // longer than the size the driver gives
+    open({u"CREATE TABLE dbo.texte (id INT PRIMARY KEY, kurz VARCHAR(60), lang TEXT, frei %1)"_s.arg(
+              pg() ? u"VARCHAR"_s : u"VARCHAR(20)"_s),
+          u"INSERT INTO dbo.texte VALUES (1, '%1', '%2', '%3')"_s.arg(umlauts, longText, overLong),
+          u"INSERT INTO dbo.texte VALUES (2, NULL, NULL, NULL)"_s,
+          u"INSERT INTO dbo.texte VALUES (3, '', '', '')"_s});
+    const auto r = client.execute(u"select kurz, lang, frei from dbo.texte order by id"_s);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.idCount(), 3u);
+    EXPECT_EQ(r->rows.value(0, 0), Value::text(umlauts));
+    EXPECT_EQ(r->rows.value(0, 1), Value::text(longText));
+    EXPECT_EQ(r->rows.value(0, 2), Value::text(overLong));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(r->rows.value(1, c).isNull()) << c;
+        EXPECT_EQ(r->rows.value(2, c), Value::text(u""_s)) << c;
+    }
+}
+
+// Values are stored in the form the SQLite client stores them in.
+TEST_P(OdbcClientTest, ValuesAreStoredInTheCommonForms)
+{
+    open({u"CREATE TABLE dbo.werte (ganz BIGINT, klein SMALLINT, wahr %1, betrag NUMERIC(10,2), bruch NUMERIC(10,2),"
+         " zahl DOUBLE PRECISION, zeit TIMESTAMP, tag DATE, uhr TIME, bytes %2, kennung %3)"_s
+              .arg(pg() ? u"BOOLEAN"_s : u"BIT"_s, pg() ? u"BYTEA"_s : u"VARBINARY(10)"_s,
+                   pg() ? u"UUID"_s : u"VARCHAR(36)"_s),
+          u"INSERT INTO dbo.werte VALUES (-9007199254740993, 7, %1, 12.5, -0.5, 2.25, '2024-01-31 12:00:00.125',"
+          " '2024-02-29', '23:59:58', %2, '6f9619ff-8b86-d011-b42d-00c04fc964ff')"_s
+              .arg(pg() ? u"true"_s : u"1"_s, pg() ? u"'\\x00ff10'"_s : u"x'00ff10'"_s)});
+    const auto r = client.execute(u"select * from dbo.werte"_s);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.idCount(), 1u);
+    QStringList cells;
+    for (int c = 0; c < int(r->columns.size()); ++c)
+        cells << cellText(*r, 0, c);
+    // SQLite's driver reports NUMERIC as a floating-point column and time
+    // stamps as SQLite stores them.
+    const QStringList expected =
+        pg() ? QStringList{u"-9007199254740993"_s, u"7"_s, u"1"_s, u"'12.50'"_s, u"'-0.50'"_s, u"2.25"_s,
+                           u"'2024-01-31 12:00:00.125'"_s, u"'2024-02-29'"_s, u"'23:59:58'"_s,
+                           u"x'00ff10'"_s, u"'6F9619FF-8B86-D011-B42D-00C04FC964FF'"_s}
+             : QStringList{u"-9007199254740993"_s, u"7"_s, u"1"_s, u"12.5"_s, u"-0.5"_s, u"2.25"_s,
+                           u"'2024-01-31 12:00:00.125'"_s, u"'2024-02-29'"_s, u"'23:59:58'"_s,
+                           u"x'00ff10'"_s, u"'6f9619ff-8b86-d011-b42d-00c04fc964ff'"_s};
+    EXPECT_EQ(cells, expected);
+}
+
+struct KindCase
+{
+    const char *column;
+    ColumnKind kind;
+    int size;
+    int precision;
+    int scale;
+    bool fixedLength;
+};
+
+TEST_P(OdbcClientTest, ColumnsAreDescribedWithKindSizeAndFlags)
+{
+    open({pg() ? u"CREATE TABLE dbo.arten (nr SERIAL PRIMARY KEY, vc VARCHAR(20), ch CHAR(5), tx TEXT, bi BIGINT,"
+                 " i INTEGER, si SMALLINT, b BOOLEAN, n NUMERIC(10,2), d DOUBLE PRECISION, r REAL, ts TIMESTAMP,"
+                 " dt DATE, tm TIME, g UUID, vb BYTEA, j JSON, x INT)"_s
+               : u"CREATE TABLE dbo.arten (nr INTEGER PRIMARY KEY AUTOINCREMENT, vc VARCHAR(20), ch CHAR(5),"
+                 " tx TEXT, bi BIGINT, i INTEGER, si SMALLINT, ti TINYINT, b BIT, d DOUBLE, ts DATETIME,"
+                 " dt DATE, tm TIME, vb VARBINARY(10), x INT)"_s,
+          pg() ? u"CREATE VIEW dbo.sicht AS SELECT nr, vc, x + 1 AS rechnung FROM dbo.arten"_s
+               : u"CREATE VIEW sicht AS SELECT nr, vc, x + 1 AS rechnung FROM arten"_s});
+    const auto r = client.execute(u"select * from dbo.arten"_s);
+    ASSERT_TRUE(r);
+    using K = ColumnKind;
+    // As each driver reports its server's types.
+    const std::vector<KindCase> cases =
+        pg() ? std::vector<KindCase>{{"nr", K::Integer, 4, 10, 0, true},       {"vc", K::VarWChar, 20, 0, 0, false},
+                                     {"ch", K::WChar, 5, 0, 0, true},          {"tx", K::LongVarWChar, 8190, 0, 0, false},
+                                     {"bi", K::BigInt, 8, 19, 0, true},        {"i", K::Integer, 4, 10, 0, true},
+                                     {"si", K::SmallInt, 2, 5, 0, true},       {"b", K::Boolean, 2, 1, 0, true},
+                                     {"n", K::Numeric, 19, 10, 2, true},       {"d", K::Double, 8, 17, 0, true},
+                                     {"r", K::Single, 4, 9, 0, true},          {"ts", K::DBTimeStamp, 16, 26, 6, true},
+                                     {"dt", K::DBDate, 6, 10, 0, true},        {"tm", K::DBTime, 6, 8, 6, true},
+                                     {"g", K::GUID, 16, 37, 0, true},          {"vb", K::LongVarBinary, 0, 0, 0, false},
+                                     {"j", K::VarWChar, 255, 0, 0, false}}
+             : std::vector<KindCase>{{"nr", K::Integer, 4, 10, 0, true},       {"vc", K::VarChar, 20, 0, 0, false},
+                                     {"ch", K::VarChar, 5, 0, 0, false},       {"tx", K::LongVarChar, 65536, 0, 0, false},
+                                     {"bi", K::BigInt, 8, 20, 0, true},        {"i", K::Integer, 4, 10, 0, true},
+                                     {"si", K::SmallInt, 2, 6, 0, true},       {"ti", K::TinyInt, 1, 4, 0, true},
+                                     {"b", K::Boolean, 2, 1, 0, true},         {"d", K::Double, 8, 54, 0, true},
+                                     {"ts", K::DBTimeStamp, 16, 32, 0, true},  {"dt", K::DBDate, 6, 10, 0, true},
+                                     {"tm", K::DBTime, 6, 8, 0, true},         {"vb", K::VarBinary, 10, 0, 0, false}};
+    for (const KindCase &k : cases) {
+        const ColumnDescription &c = column(*r, QString::fromLatin1(k.column));
+        const auto row = testing::Message() << k.column;
+        EXPECT_EQ(c.kind, k.kind) << row;
+        EXPECT_EQ(c.size, k.size) << row;
+        EXPECT_EQ(c.precision, k.precision) << row;
+        EXPECT_EQ(c.scale, k.scale) << row;
+        EXPECT_EQ(c.fixedLength, k.fixedLength) << row;
+        EXPECT_EQ(c.baseTable, u"arten"_s) << row;
+        EXPECT_EQ(c.baseColumn, QString::fromLatin1(k.column)) << row;
+        EXPECT_EQ(c.primaryKey, k.column == std::string("nr")) << row;
+        EXPECT_EQ(c.autoIncrement, k.column == std::string("nr")) << row;
+        EXPECT_TRUE(c.updatable || c.updatabilityUnknown) << row;
+    }
+    if (pg()) {
+        EXPECT_EQ(column(*r, u"nr"_s).baseSchema, u"dbo"_s);
+    }
+
+    // An expression has no base column to write to.
+    const auto view = client.execute(u"select nr, vc, rechnung, upper(vc) as gross from dbo.sicht"_s);
+    ASSERT_TRUE(view);
+    const ColumnDescription &computed = column(*view, u"gross"_s);
+    EXPECT_TRUE(computed.baseTable.isEmpty());
+    EXPECT_FALSE(computed.updatable || computed.updatabilityUnknown);
+}
+
+TEST_P(OdbcClientTest, ManyRowsAreReadWhole)
+{
+    const int count = 25000;
+    open({pg() ? u"CREATE TABLE dbo.viele AS SELECT g AS nr, 'Name ' || g AS name, g * 0.5 AS halb"
+                 " FROM generate_series(1, %1) AS g"_s.arg(count)
+               : u"CREATE TABLE dbo.viele AS WITH RECURSIVE z(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM z"
+                 " WHERE g < %1) SELECT g AS nr, 'Name ' || g AS name, g * 0.5 AS halb FROM z"_s.arg(count)});
+    const auto r = client.execute(u"select nr, name from dbo.viele order by nr"_s);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.idCount(), RowStore::RowId(count));
+    for (RowStore::RowId id : {0u, 1023u, 1024u, 12345u, RowStore::RowId(count - 1)}) {
+        EXPECT_EQ(r->rows.value(id, 0), Value::integer(id + 1));
+        EXPECT_EQ(r->rows.value(id, 1), Value::text(u"Name %1"_s.arg(id + 1)));
+    }
+}
+
+TEST_P(OdbcClientTest, IdentifiersAreQuotedAsTheDriverSays)
+{
+    open();
+    EXPECT_EQ(client.quoteIdentifier(u"Na2"_s), u"\"Na2\""_s);
+    EXPECT_EQ(client.quoteIdentifier(u"a\"b"_s), u"\"a\"\"b\""_s);
+}
+
+TEST_P(OdbcClientTest, ASyntaxErrorGivesTheDriversMessage)
+{
+    open();
+    const QString m = message([&] { client.execute(u"selct 1"_s); });
+    EXPECT_TRUE(m.contains(u"syntax"_s, Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_FALSE(m.endsWith(u'.'));
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_P(OdbcClientTest, AnUnknownDatabaseIsNotCreated)
+{
+    const QString catalog = pg() ? u"zelm_gibt_es_nicht"_s
+                                 : qEnvironmentVariable("XDG_DATA_HOME") + u"/gibt-es-nicht.sqlite"_s;
+    const QString m = message([&] { client.connect(backend.connectionString(catalog)); });
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_FALSE(client.isConnected());
+    if (!pg()) {
+        EXPECT_FALSE(QFile::exists(catalog));
+    }
+}
+
+TEST_P(OdbcClientTest, AnUnknownDriverOrDataSourceIsNamed)
+{
+    OdbcClient unknown(u"Kein Treiber"_s);
+    EXPECT_EQ(message([&] { unknown.connect(backend.connectionString(u"x"_s)); }),
+              u"Der ODBC-Treiber oder die Datenquelle 'Kein Treiber' ist nicht installiert"_s);
+    EXPECT_FALSE(unknown.isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcClientTest, ::testing::ValuesIn(OdbcBackend::All),
+                         [](const auto &info) { return OdbcBackend(info.param).name().toStdString(); });
+
+// The cases that need a server.
+class OdbcServerTest : public OdbcClientTest
+{
+};
+
+TEST_P(OdbcServerTest, AWrongPasswordIsRefusedAndNeverShown)
+{
+    // A password with a separator, braces and a quote must reach the server whole.
+    const QString right = u"Ri;ch}t{ig\"ü"_s;
+    OdbcClient admin(backend.driver());
+    admin.connect(backend.connectionString(u"postgres"_s));
+    admin.execute(u"ALTER ROLE zelm_pw PASSWORD 'Ri;ch}t{ig\"ü'"_s);
+
+    for (const QString &wrong : {u"Falsch;Geheim}"_s, u"Ri;ch}t{ig"_s}) {
+        const QString m = message([&] { client.connect(backend.connectionString(u"postgres"_s, u"zelm_pw"_s, wrong)); });
+        EXPECT_TRUE(m.contains(u"zelm_pw"_s)) << m.toStdString();
+        EXPECT_FALSE(m.contains(wrong)) << m.toStdString();
+        EXPECT_FALSE(client.isConnected());
+    }
+    client.connect(backend.connectionString(u"postgres"_s, u"zelm_pw"_s, right));
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_P(OdbcServerTest, AServerThatRefusesIsReported)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QString cs = backend.connectionString(u"postgres"_s);
+    cs.replace(backend.server(), u"127.0.0.1,%1"_s.arg(port));
+    EXPECT_FALSE(message([&] { client.connect(cs); }).isEmpty());
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST_P(OdbcServerTest, AServerThatDoesNotAnswerTimesOut)
+{
+    // Takes the connection but never answers: the login time-out ends it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QString cs = backend.connectionString(u"postgres"_s);
+    cs.replace(backend.server(), u"127.0.0.1,%1"_s.arg(silent.serverPort()));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(message([&] { client.connect(cs); }).isEmpty());
+    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST_P(OdbcServerTest, AConfiguredDataSourceIsUsedAndABrokenOneReported)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"odbc.ini"_s);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[ZelmTest]\nDriver=%1\n[ZelmKaputt]\nDriver=/gibt/es/nicht/libkaputt.so\n")
+                   .arg(backend.driver())
+                   .toUtf8());
+    file.close();
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    OdbcClient configured(u"ZelmTest"_s);
+    configured.connect(backend.connectionString(u"postgres"_s));
+    EXPECT_TRUE(configured.isConnected());
+    OdbcClient broken(u"ZelmKaputt"_s);
+    const QString m = message([&] { broken.connect(backend.connectionString(u"postgres"_s)); });
+    EXPECT_TRUE(m.contains(u"libkaputt"_s)) << m.toStdString();
+    qunsetenv("ODBCINI");
+}
+
+TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
+{
+    open();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(message([&] { client.execute(u"select pg_sleep(45)"_s); }).isEmpty());
+    EXPECT_LT(timer.elapsed(), 40000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OdbcServerTest, ::testing::Values(OdbcBackend::Kind::PostgreSql),
+                         [](const auto &info) { return OdbcBackend(info.param).name().toStdString(); });
+
+TEST(OdbcDriverManagerTest, AMissingDriverManagerIsReportedAsAMissingRuntime)
+{
+    try {
+        OdbcClient client(u"SQLite3"_s, u"libzelm-kein-odbc.so.9"_s);
+        FAIL() << "constructed";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), u"Fehler bei der Objekterzeugung. Stellen Sie sicher, daß die Microsoft Data Access "
+                               "Components 2.1 (oder höher) richtig installiert sind"_s);
+    }
+}
+
+} // namespace
