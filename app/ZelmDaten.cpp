@@ -1,11 +1,8 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "CreateInstances.h"
+#include "TApplication.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Zelm - Daten"));
-    w.show();
-    return app.exec();
+    TApplication application(argc, argv);
+    return application.Start([&application] { CreateInstances(application); });
 }

@@ -15,10 +15,13 @@ public:
     const char *what() const noexcept override { return utf8_.constData(); }
     // Named in the last-chance report at start-up.
     virtual const char *className() const noexcept { return "Exception"; }
+    // The code address that raised it, for the same report.
+    const void *raisedAt() const noexcept { return raisedAt_; }
 
 private:
     QString message_;
     QByteArray utf8_;
+    const void *raisedAt_;
 };
 
 class EDatabaseError : public Exception

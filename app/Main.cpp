@@ -1,0 +1,94 @@
+#include "Main.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QWindow>
+
+TFmain *Fmain = nullptr;
+
+namespace {
+constexpr QPoint DesignedPosition(235, 203);
+constexpr QSize DesignedOuterSize(870, 640);
+} // namespace
+
+TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
+{
+    setWindowTitle(QStringLiteral("Zelm - Daten"));
+    move(DesignedPosition);
+    resize(DesignedOuterSize);
+
+    MainMenu1 = menuBar();
+    Datei1 = MainMenu1->addMenu(QStringLiteral("&Datei"));
+    Beenden1 = Datei1->addAction(QStringLiteral("&Beenden"));
+    Fenster1 = MainMenu1->addMenu(QStringLiteral("&Fenster"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+
+    Nebeneinander1 = Fenster1->addAction(QStringLiteral("&Nebeneinander"));
+    Untereinander1 = Fenster1->addAction(QStringLiteral("&Untereinander"));
+    Hintereinander1 = Fenster1->addAction(QStringLiteral("Hintereinander"));
+
+    workspace_ = new TWorkspace(this);
+    setCentralWidget(workspace_);
+    workspace_->SetWindowMenu(Fenster1);
+
+    connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
+    connect(Nebeneinander1, &QAction::triggered, this, [this] { Nebeneinander1Click(Nebeneinander1); });
+    connect(Untereinander1, &QAction::triggered, this, [this] { Untereinander1Click(Untereinander1); });
+    connect(Hintereinander1, &QAction::triggered, this, [this] { Hintereinander1Click(Hintereinander1); });
+
+    // Ctrl+F4 (close, which minimises) is the child windows' own key.
+    auto *nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(nextChild, &QShortcut::activated, workspace_, &QMdiArea::activateNextSubWindow);
+}
+
+void TFmain::Beenden1Click(QObject *) { close(); }
+
+void TFmain::Nebeneinander1Click(QObject *)
+{
+    tileMode_ = TWorkspace::TileDirection::SideBySide;
+    Tile();
+}
+
+void TFmain::Untereinander1Click(QObject *)
+{
+    tileMode_ = TWorkspace::TileDirection::OneBelowAnother;
+    Tile();
+}
+
+void TFmain::Hintereinander1Click(QObject *) { workspace_->Cascade(); }
+
+void TFmain::Tile() { workspace_->Tile(tileMode_); }
+
+void TFmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FitOuterSize();
+}
+
+void TFmain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    FitOuterSize();
+}
+
+// The designed size is the outer one, borders and caption included. The
+// window system tells their extent only once the frame is on the screen,
+// some only after their window manager has framed it.
+void TFmain::FitOuterSize()
+{
+    if (outerSizeFitted_ || !windowHandle())
+        return;
+    const QMargins borders = windowHandle()->frameMargins();
+    if (borders.isNull())
+        return;
+    outerSizeFitted_ = true;
+    if (windowState() == Qt::WindowNoState)
+        resize(DesignedOuterSize.shrunkBy(borders));
+}

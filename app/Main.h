@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Workspace.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+
+// The frame: the main window, whose workspace holds the child windows. It
+// offers the end of the program and the window commands, and lists the
+// children under "&Fenster". Its status bar stays empty.
+class TFmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFmain(QWidget *owner);
+
+    QMenuBar *MainMenu1;
+    QMenu *Datei1;
+    QAction *Beenden1;
+    QMenu *Fenster1;
+    QStatusBar *StatusBar1;
+    QAction *Nebeneinander1;
+    QAction *Untereinander1;
+    QAction *Hintereinander1;
+
+    TWorkspace *Workspace() const { return workspace_; }
+    TWorkspace::TileDirection TileMode() const { return tileMode_; }
+
+    void Beenden1Click(QObject *sender);
+    void Nebeneinander1Click(QObject *sender);
+    void Untereinander1Click(QObject *sender);
+    void Hintereinander1Click(QObject *sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void Tile();
+    void FitOuterSize();
+
+    TWorkspace *workspace_;
+    TWorkspace::TileDirection tileMode_ = TWorkspace::TileDirection::OneBelowAnother;
+    bool outerSizeFitted_ = false;
+};
+
+extern TFmain *Fmain;

@@ -1,0 +1,194 @@
+#include "TApplication.h"
+
+#include "Exception.h"
+#include "RaiseSite.h"
+#include "TForm.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QWidget>
+#include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#include <cstdlib>
+#endif
+
+namespace {
+
+QString messageOf(const std::exception &exception)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&exception))
+        return own->message();
+    return QString::fromLocal8Bit(exception.what());
+}
+
+QString classNameOf(const std::exception &exception)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&exception))
+        return QString::fromLatin1(own->className());
+    const char *name = typeid(exception).name();
+#if defined(__GNUG__)
+    int status = 0;
+    char *readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    const QString result = QString::fromLatin1(status == 0 ? readable : name);
+    std::free(readable);
+    return result;
+#else
+    return QString::fromLatin1(name);
+#endif
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    title_ = TitleFor(applicationFilePath());
+    // The main window's close ends the run (notify), not the last window.
+    setQuitOnLastWindowClosed(false);
+#ifndef QT_NO_SESSIONMANAGER
+    // At log-off the program agrees without a question; it keeps nothing to
+    // restore, so the session does not start it again.
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+#endif
+}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+std::vector<QObject *> TApplication::Components() const
+{
+    std::vector<QObject *> result;
+    for (const auto &component : components_)
+        if (component)
+            result.push_back(component);
+    return result;
+}
+
+void TApplication::Adopt(QObject *instance)
+{
+    components_.emplace_back(instance);
+    if (auto *module = qobject_cast<TDataModule *>(instance); module && module->OnCreate) {
+        try {
+            module->OnCreate(module);
+        } catch (const std::exception &exception) {
+            HandleException(exception);
+        }
+    }
+    if (auto *form = qobject_cast<TForm *>(instance))
+        form->show();
+    if (auto *window = qobject_cast<QWidget *>(instance); window && !mainForm_) {
+        window->winId();
+        mainForm_ = window;
+    }
+}
+
+int TApplication::Start(const std::function<void()> &createInstances)
+{
+    try {
+        createInstances();
+    } catch (const std::exception &exception) {
+        const int exitCode = ShowLastChanceReport(exception);
+        DestroyComponents();
+        return exitCode;
+    }
+    return Run();
+}
+
+int TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    const int exitCode = exec();
+    DestroyComponents();
+    return exitCode;
+}
+
+void TApplication::DestroyComponents()
+{
+    while (!components_.empty()) {
+        QPointer<QObject> last = components_.back();
+        components_.pop_back();
+        delete last.data();
+    }
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        const bool handled = QApplication::notify(receiver, event);
+        // Closing the main window ends the run. This is where a change still
+        // pending in a data set gets completed, before anything is destroyed.
+        if (event->type() == QEvent::Close && event->isAccepted() && receiver == mainForm_.data())
+            exit(0);
+        return handled;
+    } catch (const std::exception &exception) {
+        HandleException(exception);
+        return false;
+    }
+}
+
+void TApplication::HandleException(const std::exception &exception)
+{
+    if (QWidget *capturing = QWidget::mouseGrabber())
+        capturing->releaseMouse();
+    if (dynamic_cast<const EAbort *>(&exception))
+        return;
+    ShowException(exception);
+}
+
+void TApplication::ShowException(const std::exception &exception)
+{
+    // Over the active window, so on its monitor; afterwards that window is
+    // active again with the focus where it was.
+    const QPointer<QWidget> active = activeWindow();
+    const QPointer<QWidget> focus = focusWidget();
+    QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(messageOf(exception)), QMessageBox::Ok, active);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (active)
+        active->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+int TApplication::ShowLastChanceReport(const std::exception &exception)
+{
+    const auto *own = dynamic_cast<const Exception *>(&exception);
+    const RaiseSite site = RaiseSiteOf(own ? own->raisedAt() : nullptr);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Anwendungsfehler"),
+                    LastChanceText(classNameOf(exception), site.module, site.offset, messageOf(exception)),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return 1;
+}
+
+QString TApplication::TitleFor(const QString &programFile)
+{
+    QString name = QFileInfo(programFile).fileName();
+    const qsizetype stop = name.indexOf(u'.');
+    if (stop >= 0)
+        name.truncate(stop);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::ErrorBoxText(QString message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        message += u'.';
+    return message;
+}
+
+QString TApplication::LastChanceText(const QString &className, const QString &module, quintptr offset,
+                                     QString message)
+{
+    if (!message.isEmpty() && !message.endsWith(u'.'))
+        message += u'.';
+    const QString address = QStringLiteral("%1").arg(offset, int(2 * sizeof(void *)), 16, QChar(u'0')).toUpper();
+    return QStringLiteral("Exception %1 in Modul %2 bei %3.").arg(className, module, address) + u'\n' + message
+        + u'\n';
+}

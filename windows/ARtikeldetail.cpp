@@ -1,0 +1,10 @@
+#include "ARtikeldetail.h"
+
+TFartikeldetail *Fartikeldetail = nullptr;
+
+TFartikeldetail::TFartikeldetail(QWidget *owner) : TForm(owner)
+{
+    setWindowTitle(QStringLiteral("Fartikeldetail"));
+    SetPosition(poScreenCenter);
+    resize(291, 362);
+}

@@ -1,0 +1,9 @@
+#include "ZelmArtikel.h"
+
+TFartikel *Fartikel = nullptr;
+
+TFartikel::TFartikel(QWidget *owner) : TForm(owner)
+{
+    setWindowTitle(QStringLiteral("Artikel"));
+    SetPosition(poDefault);
+}
