@@ -1,0 +1,134 @@
+// Opening the address list on a demo database of 1,000,000 addresses: the
+// SQLite client reading every row into its result, against a bare
+// sqlite3_step loop that reads every column of the same command, and the
+// memory the rows hold against their UTF-8 payload.
+#include "DemoDatabase.h"
+#include "Latin1GeneralCollation.h"
+#include "SqliteClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Addresses = 1000000;
+const char *const Command = "select * from \r\nV_Alle_Kunden_Adressen_MUV\r\norder by NA2\r\n";
+
+QString databasePath()
+{
+    return QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(QStringLiteral("Adressen %1.sqlite").arg(Addresses));
+}
+
+// Made once into the build folder; later runs reuse it.
+void prepareDatabase()
+{
+    const QString path = databasePath();
+    if (QFileInfo::exists(path))
+        return;
+    std::printf("Lege %s an ...\n", qPrintable(path));
+    QElapsedTimer clock;
+    clock.start();
+    createDemoDatabase(path, Addresses, 1200);
+    std::printf("... in %.1f s\n", clock.elapsed() / 1000.0);
+}
+
+struct Figures
+{
+    double seconds = 0;   // per run, the fastest
+    double rows = 0;
+    double bytesHeld = 0;  // per row
+    double payload = 0;    // per row
+};
+Figures bare, client;
+
+void keepFastest(Figures &f, double seconds)
+{
+    if (f.seconds == 0 || seconds < f.seconds)
+        f.seconds = seconds;
+}
+
+void BareStepLoop(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // As the client opens its connection.
+    registerLatin1GeneralCollation(db);
+    sqlite3_exec(db, "pragma mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, Command, -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        qint64 rows = 0, payload = 0, sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); payload += 8; break;
+                case SQLITE_FLOAT: sum += qint64(sqlite3_column_double(st, i)); payload += 8; break;
+                case SQLITE_TEXT: sum += *sqlite3_column_text(st, i); payload += sqlite3_column_bytes(st, i); break;
+                case SQLITE_BLOB: sum += qint64(sqlite3_column_blob(st, i) != nullptr); payload += sqlite3_column_bytes(st, i); break;
+                default: break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        keepFastest(bare, clock.nsecsElapsed() / 1e9);
+        bare.rows = double(rows);
+        bare.payload = double(payload) / double(rows);
+        state.counters["rows"] = double(rows);
+    }
+    sqlite3_close(db);
+}
+
+void SqliteClientOpen(benchmark::State &state)
+{
+    SqliteClient c(QFileInfo(databasePath()).absolutePath());
+    c.connect(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1").arg(databasePath()));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = c.execute(QString::fromLatin1(Command));
+        keepFastest(client, clock.nsecsElapsed() / 1e9);
+        const double rows = double(result->rows.idCount());
+        client.rows = rows;
+        client.bytesHeld = double(result->rows.bytesHeld()) / rows;
+        state.counters["rows"] = rows;
+        state.counters["bytes_per_row"] = client.bytesHeld;
+        // Freeing a million rows is not part of opening.
+        state.PauseTiming();
+        benchmark::DoNotOptimize(result.get());
+        const_cast<std::unique_ptr<ResultSet> &>(result).reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BareStepLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteClientOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    prepareDatabase();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (bare.seconds > 0 && client.seconds > 0) {
+        std::printf("\nN_adressen öffnen, %.0f Zeilen:\n", client.rows);
+        std::printf("  SqliteClient::execute   %8.3f s\n", client.seconds);
+        std::printf("  bare sqlite3_step loop  %8.3f s\n", bare.seconds);
+        std::printf("  ratio                   %8.2f   (goal <= 1.5)\n", client.seconds / bare.seconds);
+        std::printf("  memory per row          %8.1f B  (payload %.1f B; goal <= %.1f B = 1.5 x payload + 32)\n",
+                    client.bytesHeld, bare.payload, 1.5 * bare.payload + 32);
+    }
+    return 0;
+}
