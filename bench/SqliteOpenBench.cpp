@@ -1,10 +1,10 @@
-// Opening the address list on a demo database of 1,000,000 addresses: the
-// SQLite client reading every row into its result, against a bare
-// sqlite3_step loop that reads every column of the same command, and the
+// Opening the address list N_adressen on a demo database of 1,000,000
+// addresses, through the data module as the program does, against a bare
+// sqlite3_step loop that reads every column of the same command; and the
 // memory the rows hold against their UTF-8 payload.
 #include "DemoDatabase.h"
 #include "Latin1GeneralCollation.h"
-#include "SqliteClient.h"
+#include "Zelmdata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ struct Figures
     double bytesHeld = 0;  // per row
     double payload = 0;    // per row
 };
-Figures bare, client;
+Figures bare, client; // client: through the data set
 
 void keepFastest(Figures &f, double seconds)
 {
@@ -88,24 +88,26 @@ void BareStepLoop(benchmark::State &state)
     sqlite3_close(db);
 }
 
-void SqliteClientOpen(benchmark::State &state)
+void OpenN_adressen(benchmark::State &state)
 {
-    SqliteClient c(QFileInfo(databasePath()).absolutePath());
-    c.connect(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1").arg(databasePath()));
+    ConnectionSettings settings;
+    settings.demo = false;
+    settings.catalog = databasePath();
+    TData data(nullptr, settings);
+    data.QRN_Reports->SetConnected(true);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const auto result = c.execute(QString::fromLatin1(Command));
+        data.N_adressen->Open();
         keepFastest(client, clock.nsecsElapsed() / 1e9);
-        const double rows = double(result->rows.idCount());
-        client.rows = rows;
-        client.bytesHeld = double(result->rows.bytesHeld()) / rows;
-        state.counters["rows"] = rows;
+        const RowStore &rows = data.N_adressen->Result()->rows;
+        client.rows = double(data.N_adressen->RecordCount());
+        client.bytesHeld = double(rows.bytesHeld()) / double(rows.idCount());
+        state.counters["rows"] = client.rows;
         state.counters["bytes_per_row"] = client.bytesHeld;
-        // Freeing a million rows is not part of opening.
+        // Letting go of a million rows is not part of opening.
         state.PauseTiming();
-        benchmark::DoNotOptimize(result.get());
-        const_cast<std::unique_ptr<ResultSet> &>(result).reset();
+        data.N_adressen->Close();
         state.ResumeTiming();
     }
 }
@@ -113,7 +115,7 @@ void SqliteClientOpen(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BareStepLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SqliteClientOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenN_adressen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -124,7 +126,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     if (bare.seconds > 0 && client.seconds > 0) {
         std::printf("\nN_adressen öffnen, %.0f Zeilen:\n", client.rows);
-        std::printf("  SqliteClient::execute   %8.3f s\n", client.seconds);
+        std::printf("  N_adressen->Open()      %8.3f s\n", client.seconds);
         std::printf("  bare sqlite3_step loop  %8.3f s\n", bare.seconds);
         std::printf("  ratio                   %8.2f   (goal <= 1.5)\n", client.seconds / bare.seconds);
         std::printf("  memory per row          %8.1f B  (payload %.1f B; goal <= %.1f B = 1.5 x payload + 32)\n",
