@@ -129,22 +129,27 @@ struct ColumnReading
     qsizetype longest = 0;       // Expression: most characters or bytes seen
 };
 
+void takeType(ColumnDescription &c, const DeclaredType &t)
+{
+    c.kind = t.kind;
+    c.size = t.size;
+    c.precision = t.precision;
+    c.scale = t.scale;
+    c.fixedLength = t.fixedLength;
+}
+
+// Described as a column declared for what it holds.
 void describeExpression(ColumnDescription &c, const ColumnReading &r)
 {
     const int size = int(std::max<qsizetype>(1, r.longest));
+    DeclaredType t;
     switch (r.firstType) {
-    case SQLITE_INTEGER:
-        c.kind = ColumnKind::BigInt, c.size = 8, c.precision = 19, c.fixedLength = true;
-        break;
-    case SQLITE_FLOAT:
-        c.kind = ColumnKind::Double, c.size = 8, c.precision = 15, c.fixedLength = true;
-        break;
-    case SQLITE_BLOB:
-        c.kind = ColumnKind::VarBinary, c.size = size;
-        break;
-    default:
-        c.kind = ColumnKind::VarWChar, c.size = size;
+    case SQLITE_INTEGER: t = declaredType("BIGINT"); break;
+    case SQLITE_FLOAT: t = declaredType("FLOAT"); break;
+    case SQLITE_BLOB: t = declaredType(QByteArray("VARBINARY(") + QByteArray::number(size) + ')'); break;
+    default: t = declaredType(QByteArray("NVARCHAR(") + QByteArray::number(size) + ')');
     }
+    takeType(c, t);
 }
 
 qsizetype characters(const unsigned char *utf8, int bytes)
@@ -190,11 +195,7 @@ std::vector<ColumnDescription> describeColumns(sqlite3 *db, sqlite3_stmt *st, st
         c.name = text(sqlite3_column_name(st, i));
         const char *declaration = sqlite3_column_decltype(st, i);
         const DeclaredType type = declaredType(declaration ? QByteArrayView(declaration) : QByteArrayView());
-        c.kind = type.kind;
-        c.size = type.size;
-        c.precision = type.precision;
-        c.scale = type.scale;
-        c.fixedLength = type.fixedLength;
+        takeType(c, type);
         if (type.kind == ColumnKind::Empty)
             readings[i].reading = Reading::Expression;
         else if (type.kind == ColumnKind::Numeric || type.kind == ColumnKind::Currency)
