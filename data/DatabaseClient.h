@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Exception.h"
 #include "ResultSet.h"
+#include "RowWrite.h"
 
 #include <QString>
 #include <memory>
@@ -22,4 +24,16 @@ public:
     // Runs the text unchanged and returns the first of its results that has
     // rows (columns), or null when no such result is left.
     virtual std::unique_ptr<ResultSet> execute(const QString &commandText) = 0;
+
+    // Writes one row of a result at once: one statement, every value a
+    // parameter, exactly one row affected (else nothing changes and the
+    // write fails). Returns the row as the database now holds it, read back
+    // where the client can. A client that can't write rows says so in its
+    // results (rowsMayChange) and never gets here.
+    virtual std::vector<Value> writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
+    {
+        (void)columns;
+        (void)write;
+        throw EDatabaseError(QStringLiteral("Diese Datenbankverbindung kann keine Zeilen zurückschreiben"));
+    }
 };

@@ -18,7 +18,9 @@ std::unique_ptr<ResultSet> TADOQuery::OpenResult()
     return connection_->Client()->execute(CommandText());
 }
 
-std::vector<Value> TADOQuery::WriteRow(const RowWrite &)
+std::vector<Value> TADOQuery::WriteRow(const RowWrite &write)
 {
-    throw EDatabaseError(QStringLiteral("Zurückschreiben ist noch nicht eingerichtet"));
+    if (!connection_->Connected())
+        DatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+    return connection_->Client()->writeRow(Result()->columns, write);
 }

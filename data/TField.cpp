@@ -125,9 +125,11 @@ QString DateFormat()
     return format;
 }
 
+// The shortest text that reads back as the same number: writing back what
+// an edit showed changes nothing.
 QString FormatNumber(double v)
 {
-    return UserLocale().toString(v, 'g', 15);
+    return UserLocale().toString(v, 'g', QLocale::FloatingPointShortest);
 }
 
 // Dates travel as ISO text ("2024-01-31", "12:30:00", "2024-01-31 12:30:00").

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Latin1GeneralCollation.h"
 #include "ProviderMessage.h"
+#include "RowWriteSql.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -365,4 +366,132 @@ std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
             throw failure();
     }
     return nullptr;
+}
+
+namespace {
+
+QString quoteName(const QString &name)
+{
+    return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+void bindValue(sqlite3_stmt *st, int i, const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null: sqlite3_bind_null(st, i); break;
+    case Value::Type::Integer: sqlite3_bind_int64(st, i, v.toInteger()); break;
+    case Value::Type::Real: sqlite3_bind_double(st, i, v.toReal()); break;
+    case Value::Type::Text:
+        sqlite3_bind_text64(st, i, v.bytes().constData(), sqlite3_uint64(v.bytes().size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+        break;
+    case Value::Type::Blob:
+        sqlite3_bind_blob64(st, i, v.bytes().constData(), sqlite3_uint64(v.bytes().size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+// A cell read back, as execute reads it for the same column.
+Value readBack(sqlite3_stmt *st, int i, const ColumnDescription &c)
+{
+    const int type = sqlite3_column_type(st, i);
+    const bool decimal = c.kind == ColumnKind::Numeric || c.kind == ColumnKind::Currency;
+    switch (type) {
+    case SQLITE_INTEGER:
+        return decimal ? Value::utf8(decimalText(sqlite3_column_int64(st, i), c.scale))
+                       : Value::integer(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return decimal ? Value::utf8(decimalText(sqlite3_column_double(st, i), c.scale))
+                       : Value::real(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return Value::utf8(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                      sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return Value::blob(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
+{
+    if (!db_)
+        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+    // dbo is the main file attached a second time: write through main.
+    std::vector<ColumnDescription> base = columns;
+    for (ColumnDescription &c : base)
+        if (c.baseSchema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+            c.baseSchema = QStringLiteral("main");
+    const RowWriteSql sql = RowWriteSql::Make(base, write, quoteName, true);
+    const QStringList names(sql.tableColumnNames.begin(), sql.tableColumnNames.end());
+    const bool deleting = write.kind == RowWrite::Kind::Delete;
+    // The rowid finds the row again after AFTER triggers have run.
+    const bool hasRowid = sqlite3_table_column_metadata(db_, sql.schema.toUtf8().constData(),
+                                                        sql.table.toUtf8().constData(), "rowid", nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+    QString text = sql.text;
+    if (!deleting)
+        text += QStringLiteral(" RETURNING ") + (hasRowid ? QStringLiteral("rowid") : names.join(u", "));
+
+    auto prepare = [this](const QString &statement) {
+        sqlite3_stmt *raw = nullptr;
+        const QByteArray utf8 = statement.toUtf8();
+        if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+            throw sqliteError(db_);
+        return Statement(raw);
+    };
+    // Runs st; the first row it gives goes into `into` at the table's columns.
+    std::vector<Value> row = deleting ? write.original : write.values;
+    auto step = [&](sqlite3_stmt *st, bool take) {
+        qint64 rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (rows++ == 0 && take)
+                for (std::size_t k = 0; k < sql.tableColumns.size(); ++k)
+                    row[sql.tableColumns[k]] = readBack(st, int(k), columns[sql.tableColumns[k]]);
+        if (rc != SQLITE_DONE)
+            throw sqliteError(db_);
+        return rows;
+    };
+
+    if (sqlite3_exec(db_, "SAVEPOINT zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw sqliteError(db_);
+    try {
+        Statement st = prepare(text);
+        for (std::size_t i = 0; i < sql.parameters.size(); ++i)
+            bindValue(st.get(), int(i) + 1, sql.parameters[i]);
+        qint64 affected = 0;
+        qint64 rowid = 0;
+        if (deleting) {
+            step(st.get(), false);
+            affected = sqlite3_changes64(db_);
+        } else if (hasRowid) {
+            int rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+                if (affected++ == 0)
+                    rowid = sqlite3_column_int64(st.get(), 0);
+            if (rc != SQLITE_DONE)
+                throw sqliteError(db_);
+        } else {
+            affected = step(st.get(), true);
+        }
+        if (affected != 1)
+            throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, sql.table));
+        if (hasRowid && !deleting && !names.isEmpty()) {
+            Statement again = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(u", "), sql.target));
+            sqlite3_bind_int64(again.get(), 1, rowid);
+            step(again.get(), true);
+        }
+        st.reset();
+        if (sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(db_);
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK TO zelm_row", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return row;
 }

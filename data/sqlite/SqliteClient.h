@@ -26,6 +26,9 @@ public:
     // statement with result columns is read whole and returned, and the
     // statements after it are not run.
     std::unique_ptr<ResultSet> execute(const QString &commandText) override;
+    // In a transaction of its own; reads the row back as stored (defaults,
+    // triggers, a new rowid).
+    std::vector<Value> writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write) override;
 
     // How long one execution may take, 30 seconds unless set; 0: no limit.
     void setCommandTimeout(int seconds) { commandTimeoutSeconds_ = seconds; }

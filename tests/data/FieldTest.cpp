@@ -101,9 +101,15 @@ class MadeResult : public TDataSet
 public:
     using TDataSet::TDataSet;
     std::vector<ColumnDescription> columns;
+    bool rowsMayChange = true;
 
 protected:
-    std::unique_ptr<ResultSet> OpenResult() override { return std::make_unique<ResultSet>(columns); }
+    std::unique_ptr<ResultSet> OpenResult() override
+    {
+        auto result = std::make_unique<ResultSet>(columns);
+        result->rowsMayChange = rowsMayChange;
+        return result;
+    }
     std::vector<Value> WriteRow(const RowWrite &) override { return {}; }
 };
 
@@ -290,4 +296,26 @@ TEST_F(Fields, TextTheFieldCannotHold)
     EXPECT_FALSE(f("Name")->IsNull());
     query.Cancel();
     EXPECT_EQ(f("Id")->AsLargeInt(), 1234567);
+}
+
+// A result whose rows the client can't write: SQLite opens every file it
+// can write, so this one is made by hand.
+TEST(FieldDefinitions, ARowsMayNotChangeResultRefusesEditing)
+{
+    MadeResult ds(nullptr);
+    ds.setObjectName(QStringLiteral("R"));
+    ColumnDescription text;
+    text.name = QStringLiteral("Name");
+    text.kind = ColumnKind::VarWChar;
+    text.updatable = true;
+    ds.columns = {text};
+    ds.rowsMayChange = false;
+    ds.Open();
+    EXPECT_FALSE(ds.CanModify());
+    EXPECT_FALSE(ds.Fields()[0]->CanModify());
+    const QString readOnly = QStringLiteral("R: Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden");
+    EXPECT_EQ(messageOf([&] { ds.Edit(); }), readOnly);
+    EXPECT_EQ(messageOf([&] { ds.Insert(); }), readOnly);
+    EXPECT_EQ(messageOf([&] { ds.Append(); }), readOnly);
+    EXPECT_EQ(ds.State(), dsBrowse);
 }

@@ -96,8 +96,18 @@ TEST_F(Markers, FilledDataSet)
         {"last", Last, false, true, 5},
         {"insert leaves both", [](TDataSet &ds) { ds.Insert(); }, false, true, -1},
         {"a move completes the untouched insert (cancel)", Prior, false, false, 4},
+        {"last", Last, false, true, 5},
+        {"post clears both", [](TDataSet &ds) { ds.Edit(); ds.Fields()[1]->SetText(QStringLiteral("x")); ds.Post(); },
+         false, false, 5},
+        {"first", First, true, false, 1},
+        {"delete clears both", [](TDataSet &ds) { ds.Delete(); }, false, false, 1},
+        {"deleting every row sets both",
+         [](TDataSet &ds) {
+             while (!ds.IsEmpty())
+                 ds.Delete();
+         },
+         true, true, -1},
     });
-    EXPECT_EQ(query.RecordCount(), 5);
 }
 
 TEST_F(Markers, EmptyDataSet)

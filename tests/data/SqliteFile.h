@@ -11,6 +11,10 @@ void makeSqliteFile(const QString &path, const QStringList &statements);
 // "other user").
 void runSql(const QString &path, const QStringList &statements);
 
+// The first cell of the first row, read over a connection of its own, as
+// text; "NULL" for NULL, "<keine Zeile>" when there is no row.
+QByteArray scalar(const QString &path, const QString &sql);
+
 // The message of the Exception that f raises; "<keine Ausnahme>" if none.
 template <class F>
 QString messageOf(F &&f);

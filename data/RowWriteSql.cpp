@@ -1,0 +1,141 @@
+#include "RowWriteSql.h"
+
+#include "Exception.h"
+
+#include <QStringList>
+
+namespace {
+
+bool IsLongData(ColumnKind kind)
+{
+    return kind == ColumnKind::LongVarChar || kind == ColumnKind::LongVarWChar || kind == ColumnKind::LongVarBinary;
+}
+
+bool SameTable(const ColumnDescription &a, const ColumnDescription &b)
+{
+    return a.baseTable.compare(b.baseTable, Qt::CaseInsensitive) == 0
+        && a.baseSchema.compare(b.baseSchema, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString RowWriteSql::NotOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table)
+{
+    if (affected > 1)
+        return QStringLiteral("Der Datensatz ist nicht eindeutig: %1 Zeilen der Tabelle '%2' stimmen mit ihm überein. "
+                              "Es wurde nichts geändert")
+            .arg(affected)
+            .arg(table);
+    if (kind == RowWrite::Kind::Delete)
+        return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. "
+                              "Er wurde nicht gelöscht");
+    if (kind == RowWrite::Kind::Insert)
+        return QStringLiteral("Der neue Datensatz wurde von der Datenbank nicht angelegt");
+    return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. "
+                          "Ihre Änderung wurde nicht gespeichert; Ihre Eingaben sind erhalten");
+}
+
+RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+                              const Quote &quote, bool compareLongData)
+{
+    const ColumnDescription *home = nullptr;
+    for (const ColumnDescription &c : columns)
+        if (!c.baseTable.isEmpty() && c.primaryKey) {
+            home = &c;
+            break;
+        }
+    for (const ColumnDescription &c : columns)
+        if (!home && !c.baseTable.isEmpty())
+            home = &c;
+    if (!home)
+        throw EDatabaseError(QStringLiteral("Die Zeile kann nicht zurückgeschrieben werden: Ihre Spalten gehören zu keiner Tabelle"));
+
+    RowWriteSql sql;
+    sql.schema = home->baseSchema;
+    sql.table = home->baseTable;
+    sql.target = (home->baseSchema.isEmpty() ? QString() : quote(home->baseSchema) + u'.') + quote(home->baseTable);
+    const QString &target = sql.target;
+
+    // One entry per base column: a column shown twice is written once.
+    QStringList seen;
+    bool hasKey = false;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const ColumnDescription &c = columns[i];
+        if (c.baseColumn.isEmpty() || !SameTable(c, *home) || seen.contains(c.baseColumn, Qt::CaseInsensitive))
+            continue;
+        seen << c.baseColumn;
+        sql.tableColumns.push_back(i);
+        sql.tableColumnNames.push_back(quote(c.baseColumn));
+        hasKey = hasKey || c.primaryKey;
+    }
+    auto tableIndex = [&](int column) {
+        for (std::size_t k = 0; k < sql.tableColumns.size(); ++k)
+            if (columns[sql.tableColumns[k]].baseColumn.compare(columns[column].baseColumn, Qt::CaseInsensitive) == 0)
+                return int(k);
+        return -1;
+    };
+
+    // The columns to set, each once, all of the row's table.
+    std::vector<int> set;
+    for (int column : write.changed) {
+        const ColumnDescription &c = columns[column];
+        if (c.baseColumn.isEmpty() || !SameTable(c, *home))
+            throw EDatabaseError(QStringLiteral("Die Spalte '%1' gehört nicht zur Tabelle '%2' und kann hier nicht "
+                                                "geändert werden")
+                                     .arg(c.name, sql.table));
+        const int k = tableIndex(column);
+        if (std::none_of(set.begin(), set.end(), [&](int s) { return tableIndex(s) == k; }))
+            set.push_back(column);
+    }
+
+    if (write.kind == RowWrite::Kind::Insert) {
+        if (set.empty()) {
+            sql.text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
+            return sql;
+        }
+        QStringList names, marks;
+        for (int column : set) {
+            names << sql.tableColumnNames[tableIndex(column)];
+            marks << QStringLiteral("?");
+            sql.parameters.push_back(write.values[column]);
+        }
+        sql.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u", "), marks.join(u", "));
+        return sql;
+    }
+
+    QStringList assignments;
+    for (int column : set) {
+        assignments << sql.tableColumnNames[tableIndex(column)] + QStringLiteral(" = ?");
+        sql.parameters.push_back(write.values[column]);
+    }
+
+    // The condition: key or every comparable column, plus the originals of
+    // what this write changes (all comparable columns for a delete).
+    QStringList conditions;
+    for (std::size_t k = 0; k < sql.tableColumns.size(); ++k) {
+        const int column = sql.tableColumns[k];
+        const ColumnDescription &c = columns[column];
+        const bool comparable = compareLongData || !IsLongData(c.kind);
+        const bool changed = std::any_of(set.begin(), set.end(), [&](int s) { return tableIndex(s) == int(k); });
+        const bool wanted = hasKey ? c.primaryKey || (comparable && (changed || write.kind == RowWrite::Kind::Delete))
+                                   : comparable;
+        if (!wanted)
+            continue;
+        const Value &original = write.original[column];
+        if (original.isNull()) {
+            conditions << sql.tableColumnNames[k] + QStringLiteral(" IS NULL");
+        } else {
+            conditions << sql.tableColumnNames[k] + QStringLiteral(" = ?");
+            sql.parameters.push_back(original);
+        }
+    }
+    if (conditions.isEmpty())
+        throw EDatabaseError(QStringLiteral("Die Zeile der Tabelle '%1' kann nicht eindeutig bestimmt werden").arg(sql.table));
+
+    if (write.kind == RowWrite::Kind::Delete)
+        sql.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(target, conditions.join(QStringLiteral(" AND ")));
+    else
+        sql.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(target, assignments.join(u", "), conditions.join(QStringLiteral(" AND ")));
+    return sql;
+}

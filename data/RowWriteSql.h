@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ColumnDescription.h"
+#include "RowWrite.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// The one statement that writes a row back, for any client that takes "?"
+// parameters. Every value is a parameter; names are quoted by the client.
+//
+// The row's table is the base table of the result's key columns, else of
+// its first column that has one (a view's columns are written to their base
+// table). The row is found by its primary key where the result holds it,
+// else by the originals of every comparable column; an update also matches
+// the originals of the columns it changes, and a delete those of every
+// comparable column, so that a change someone else made since the rows were
+// read is not overwritten (the statement then affects no row).
+struct RowWriteSql
+{
+    QString text;
+    std::vector<Value> parameters;
+    QString schema;         // the table's schema as the client reported it
+    QString table;          // the table's name, for messages
+    QString target;         // schema and table, quoted, as the statement names them
+    std::vector<int> tableColumns;         // result columns of that table, in result order
+    std::vector<QString> tableColumnNames; // their quoted base column names
+
+    using Quote = std::function<QString(const QString &)>;
+    // compareLongData: whether long text and binaries can be compared in a
+    // condition (not on SQL Server).
+    // What a client says when the statement did not affect exactly one row.
+    static QString NotOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table);
+
+    static RowWriteSql Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+                            const Quote &quote, bool compareLongData);
+};

@@ -1,0 +1,381 @@
+#include "ConnectionSettings.h"
+#include "SqliteFile.h"
+#include "TADOQuery.h"
+#include "TDataSource.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList Schema{
+    QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150), Na3 NVARCHAR(150),"
+                   " Ort NVARCHAR(150), PLZ NVARCHAR(10) check (length(PLZ) <= 5), Betrag DECIMAL(18,2),"
+                   " Faktor FLOAT, Notiz NTEXT, Tag DATETIME, Geaendert INT default 0)"),
+    QStringLiteral("create view V as select AdrNr, Na2, Na3, Ort, PLZ, Betrag, Faktor, Notiz, Tag, Geaendert,"
+                   " Na2 || ', ' || Ort as Anzeige from Kunden"),
+    QStringLiteral("create table Log (Was TEXT)"),
+    QStringLiteral("create trigger KundenGeaendert after update on Kunden begin"
+                   " update Kunden set Geaendert = Geaendert + 1 where AdrNr = new.AdrNr;"
+                   " insert into Log values ('update ' || new.AdrNr); end"),
+    QStringLiteral("create trigger KundenNeu after insert on Kunden begin insert into Log values ('insert'); end"),
+    QStringLiteral("create trigger KundenWeg after delete on Kunden begin insert into Log values ('delete'); end"),
+    QStringLiteral("insert into Kunden values (1, 'Müller', NULL, 'Berlin', '10115', 12.50, 0.1,"
+                   " 'lang' || char(13, 10) || 'text', '2024-01-31 10:00:00', 0)"),
+    QStringLiteral("insert into Kunden values (2, 'Bauer', 'GmbH', 'Köln', '50667', 0.10, 1.0 / 3, NULL, NULL, 0)"),
+    QStringLiteral("insert into Kunden values (3, 'Zander', 'KG', 'Ulm', '89073', NULL, NULL, NULL, NULL, 0)"),
+    // No key: found by all its columns.
+    QStringLiteral("create table Notizen (Text NVARCHAR(50), Menge DECIMAL(10,2), Wert FLOAT, Lang NTEXT, Tag DATE)"),
+    QStringLiteral("insert into Notizen values ('a', 1.10, 0.3, 'x' || char(10) || 'y', '2024-02-29')"),
+    QStringLiteral("insert into Notizen values ('b', 2, 1.0 / 3, NULL, NULL)"),
+    QStringLiteral("insert into Notizen values ('dup', 1, 1, 'd', NULL)"),
+    QStringLiteral("insert into Notizen values ('dup', 1, 1, 'd', NULL)"),
+    // A new row gets its number, a default and a trigger's value.
+    QStringLiteral("create table Neu (Nr INTEGER primary key, Name NVARCHAR(20), Land NVARCHAR(3) default 'D',"
+                   " Stempel NVARCHAR(20))"),
+    QStringLiteral("create trigger NeuStempel after insert on Neu begin"
+                   " update Neu set Stempel = 'angelegt' where Nr = new.Nr; end"),
+    QStringLiteral("delete from Log"),
+};
+
+class WriteBack : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("w.sqlite"));
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        makeSqliteFile(file, Schema);
+        ConnectionSettings s;
+        s.demo = false;
+        s.catalog = file;
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        query.setObjectName(QStringLiteral("Q"));
+        query.SetConnection(&connection);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+public:
+    void open(const QString &sql)
+    {
+        query.Close();
+        query.SetSQL({sql});
+        query.Open();
+    }
+    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
+    QByteArray db(const QString &sql) { return scalar(file, sql); }
+    QString log() { return QString::fromUtf8(db(QStringLiteral("select group_concat(Was, ';') from Log"))); }
+};
+
+} // namespace
+
+// Another user (a second connection) changes the same rows between reading
+// and writing back.
+TEST_F(WriteBack, TwoUsers)
+{
+    const QString changedByOther = QStringLiteral(
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. "
+        "Ihre Änderung wurde nicht gespeichert; Ihre Eingaben sind erhalten");
+    const QString deleteRefused = QStringLiteral(
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. Er wurde nicht gelöscht");
+    using Action = std::function<void(WriteBack &)>;
+    auto set = [](const char *field, const char *text) -> Action {
+        return [=](WriteBack &t) { t.f(field)->SetText(QString::fromUtf8(text)); };
+    };
+    auto retype = [](std::vector<const char *> fields) -> Action {
+        return [=](WriteBack &t) {
+            for (const char *name : fields)
+                t.f(name)->SetText(t.f(name)->EditText());
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        QString source;
+        int recNo;
+        Action edit;     // null: delete the row
+        QString other;   // what the other user runs before we write
+        QString message; // empty: written
+        QString check;   // a query over the file afterwards ...
+        QByteArray expected; // ... and what it gives
+    };
+    const QString view = QStringLiteral("select * from V order by AdrNr");
+    const QString notes = QStringLiteral("select * from Notizen");
+    const Case cases[] = {
+        {"update against update", view, 1, set("Na2", "Meier"),
+         QStringLiteral("update Kunden set Na2 = 'Schulz' where AdrNr = 1"), changedByOther,
+         QStringLiteral("select Na2 from Kunden where AdrNr = 1"), "Schulz"},
+        {"update against an update of another column", view, 1, set("Na2", "Meier"),
+         QStringLiteral("update Kunden set Ort = 'Hamburg' where AdrNr = 1"), {},
+         QStringLiteral("select Na2 || ' ' || Ort from Kunden where AdrNr = 1"), "Meier Hamburg"},
+        {"update against delete", view, 1, set("Na2", "Meier"), QStringLiteral("delete from Kunden where AdrNr = 1"),
+         changedByOther, QStringLiteral("select count(*) from Kunden"), "2"},
+        {"delete against update", view, 2, nullptr, QStringLiteral("update Kunden set Ort = 'Bonn' where AdrNr = 2"),
+         deleteRefused, QStringLiteral("select Ort from Kunden where AdrNr = 2"), "Bonn"},
+        {"delete against delete", view, 2, nullptr, QStringLiteral("delete from Kunden where AdrNr = 2"),
+         deleteRefused, QStringLiteral("select count(*) from Kunden"), "2"},
+        {"delete alone", view, 2, nullptr, {}, {}, QStringLiteral("select count(*) from Kunden where AdrNr = 2"), "0"},
+        {"a NULL original", view, 1, set("Na3", "Filiale"), {}, {},
+         QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Filiale"},
+        {"a NULL original that the other user filled", view, 1, set("Na3", "Filiale"),
+         QStringLiteral("update Kunden set Na3 = 'Zentrale' where AdrNr = 1"), changedByOther,
+         QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Zentrale"},
+        {"emptied against a change", view, 2, set("Na3", ""),
+         QStringLiteral("update Kunden set Na3 = 'AG' where AdrNr = 2"), changedByOther,
+         QStringLiteral("select Na3 from Kunden where AdrNr = 2"), "AG"},
+        {"decimal, float, long text and date retyped unchanged", view, 1,
+         retype({"Betrag", "Faktor", "Notiz", "Tag"}), {}, {},
+         QStringLiteral("select Betrag || '|' || Faktor || '|' || Tag from Kunden where AdrNr = 1"),
+         "12.5|0.1|2024-01-31 10:00:00"},
+        {"a third of one retyped unchanged", view, 2, retype({"Faktor", "Betrag"}), {}, {},
+         QStringLiteral("select Faktor = 1.0 / 3 from Kunden where AdrNr = 2"), "1"},
+        {"a table without a key", notes, 1, set("Text", "a2"), {}, {},
+         QStringLiteral("select count(*) from Notizen where Text = 'a2' and Menge = 1.1"), "1"},
+        {"a table without a key, retyped unchanged", notes, 1, retype({"Text", "Menge", "Wert", "Lang", "Tag"}), {},
+         {}, QStringLiteral("select count(*) from Notizen"), "4"},
+        {"a table without a key, changed by the other user", notes, 2, set("Text", "b2"),
+         QStringLiteral("update Notizen set Wert = 7 where Text = 'b'"), changedByOther,
+         QStringLiteral("select count(*) from Notizen where Text = 'b2'"), "0"},
+        {"a table without a key, two equal rows", notes, 3, set("Menge", "5"), {},
+         QStringLiteral("Der Datensatz ist nicht eindeutig: 2 Zeilen der Tabelle 'Notizen' stimmen mit ihm überein. "
+                        "Es wurde nichts geändert"),
+         QStringLiteral("select sum(Menge) from Notizen where Text = 'dup'"), "2"},
+        {"a table without a key, deleting one of two equal rows", notes, 3, nullptr, {},
+         QStringLiteral("Der Datensatz ist nicht eindeutig: 2 Zeilen der Tabelle 'Notizen' stimmen mit ihm überein. "
+                        "Es wurde nichts geändert"),
+         QStringLiteral("select count(*) from Notizen where Text = 'dup'"), "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        query.Close();
+        connection.Close();
+        makeSqliteFile(file, Schema);
+        open(c.source);
+        query.MoveBy(c.recNo - 1);
+        ASSERT_EQ(query.RecNo(), c.recNo);
+        const int count = query.RecordCount();
+        std::vector<Value> typed;
+        if (c.edit) {
+            query.Edit();
+            c.edit(*this);
+            for (const TField *field : query.Fields())
+                typed.push_back(field->AsValue());
+        }
+        if (!c.other.isEmpty())
+            runSql(file, {c.other});
+        const QString message = messageOf([&] { c.edit ? query.Post() : query.Delete(); });
+        EXPECT_EQ(message, c.message.isEmpty() ? QStringLiteral("<keine Ausnahme>") : c.message);
+        EXPECT_EQ(db(c.check), c.expected);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(query.State(), dsBrowse);
+            EXPECT_EQ(query.RecordCount(), count - (c.edit ? 0 : 1));
+            continue;
+        }
+        // Refused: the typed values stay, posting again retries, cancel
+        // restores the row as read.
+        EXPECT_EQ(query.RecordCount(), count);
+        if (!c.edit) {
+            EXPECT_EQ(query.State(), dsBrowse);
+            EXPECT_EQ(query.RecNo(), c.recNo);
+            continue;
+        }
+        EXPECT_EQ(query.State(), dsEdit);
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(query.Fields()[i]->AsValue(), typed[i]) << i;
+        EXPECT_EQ(messageOf([&] { query.Post(); }), c.message);
+        query.Cancel();
+        EXPECT_EQ(query.State(), dsBrowse);
+    }
+}
+
+TEST_F(WriteBack, ValuesTravelByteForByte)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    const QString tricky[] = {
+        QStringLiteral("O'Neill; DROP TABLE Kunden; --"),
+        QStringLiteral("\"Zoë\" 😀 ß ÄÖÜ \\ % _ ?1 :name"),
+        QStringLiteral("*/ /* ' '' ; --"),
+    };
+    QString big;
+    for (int i = 0; big.size() < (1 << 20); ++i)
+        big += QStringLiteral("Zeile %1 mit 'Quote', \"doppelt\"; -- Kommentar ü😀\r\n").arg(i);
+    int row = 1;
+    for (const QString &text : tricky) {
+        SCOPED_TRACE(text.toStdString());
+        query.GotoBookmark(query.RowIdAt(row - 1));
+        query.Edit();
+        f("Na2")->SetText(text);
+        f("Notiz")->SetText(big + text);
+        query.Post();
+        EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = %1").arg(row)), text.toUtf8());
+        EXPECT_EQ(db(QStringLiteral("select Notiz from Kunden where AdrNr = %1").arg(row)), (big + text).toUtf8());
+        EXPECT_EQ(f("Na2")->AsString(), text);
+        EXPECT_EQ(f("Notiz")->AsString(), big + text);
+        ++row;
+    }
+    EXPECT_EQ(db(QStringLiteral("select count(*) from Kunden")), "3");
+}
+
+TEST_F(WriteBack, ARefusedPostKeepsTheTypedValues)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    query.Edit();
+    f("Na2")->SetText(QStringLiteral("Neu"));
+    f("PLZ")->SetText(QStringLiteral("123456"));
+    const QString refused = messageOf([&] { query.Post(); });
+    EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(PLZ) <= 5"));
+    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(f("Na2")->AsString(), QStringLiteral("Neu"));
+    EXPECT_EQ(f("PLZ")->AsString(), QStringLiteral("123456"));
+    EXPECT_EQ(query.ChangedFields(), (std::vector<TField *>{f("Na2"), f("PLZ")}));
+    // A move completes the change and so fails the same way, staying put.
+    EXPECT_EQ(messageOf([&] { query.Next(); }), refused);
+    EXPECT_EQ(query.RecNo(), 1);
+    EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = 1")), "Müller");
+    f("PLZ")->SetText(QStringLiteral("12345"));
+    query.Post();
+    EXPECT_EQ(db(QStringLiteral("select Na2 || PLZ from Kunden where AdrNr = 1")), "Neu12345");
+    // Read back: the trigger's count and the computed column.
+    EXPECT_EQ(f("Geaendert")->AsLargeInt(), 1);
+    EXPECT_EQ(f("Anzeige")->AsString(), QStringLiteral("Müller, Berlin")) << "computed columns keep what was read";
+
+    query.Edit();
+    f("PLZ")->SetText(QStringLiteral("999999"));
+    EXPECT_NE(messageOf([&] { query.Post(); }), QStringLiteral("<keine Ausnahme>"));
+    query.Cancel();
+    EXPECT_EQ(f("PLZ")->AsString(), QStringLiteral("12345"));
+    EXPECT_TRUE(query.ChangedFields().empty());
+}
+
+TEST_F(WriteBack, CompletingThePendingChange)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        QString log;
+        TDataSetState state;
+        int recNo, count;
+    };
+    const Case cases[] = {
+        {"a move posts a changed row", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Bonn")); query.Next(); },
+         QStringLiteral("update 1"), dsBrowse, 2, 3},
+        {"a move cancels an unchanged row", [&] { query.Edit(); query.Next(); }, QStringLiteral("update 1"), dsBrowse,
+         3, 3},
+        {"an untouched new row disappears on a move", [&] { query.Append(); query.Prior(); },
+         QStringLiteral("update 1"), dsBrowse, 2, 3},
+        {"a new row with input is posted by a move",
+         [&] { query.Append(); f("AdrNr")->SetText(QStringLiteral("9")); f("Na2")->SetText(QStringLiteral("Neu")); query.First(); },
+         QStringLiteral("update 1;insert"), dsBrowse, 1, 4},
+        {"cancel drops a new row with input",
+         [&] { query.Insert(); f("AdrNr")->SetText(QStringLiteral("10")); query.Cancel(); },
+         QStringLiteral("update 1;insert"), dsBrowse, 1, 4},
+        {"a search posts first", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Trier")); query.GotoBookmark(query.RowIdAt(2)); },
+         QStringLiteral("update 1;insert;update 1"), dsBrowse, 3, 4},
+        {"delete while editing cancels", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Gera")); query.Delete(); },
+         QStringLiteral("update 1;insert;update 1"), dsBrowse, 3, 4},
+        {"delete the last row: the new last row is current", [&] { query.Last(); query.Delete(); },
+         QStringLiteral("update 1;insert;update 1;delete"), dsBrowse, 3, 3},
+        {"delete a middle row: the row after it is current", [&] { query.MoveBy(-1); query.Delete(); },
+         QStringLiteral("update 1;insert;update 1;delete;delete"), dsBrowse, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(log(), c.log);
+        EXPECT_EQ(query.State(), c.state);
+        EXPECT_EQ(query.RecNo(), c.recNo);
+        EXPECT_EQ(query.RecordCount(), c.count);
+    }
+    EXPECT_EQ(db(QStringLiteral("select group_concat(AdrNr || Ort, ',') from Kunden")), "1Trier,3Ulm");
+}
+
+TEST_F(WriteBack, ClosingDropsAPendingChange)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    query.Edit();
+    f("Ort")->SetText(QStringLiteral("Bonn"));
+    query.Close();
+    EXPECT_EQ(log(), QStringLiteral("NULL"));
+    EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Berlin");
+}
+
+TEST_F(WriteBack, ANewRowShowsWhatTheDatabaseMadeOfIt)
+{
+    open(QStringLiteral("select * from Neu"));
+    EXPECT_TRUE(f("Nr")->ReadOnly());
+    query.Append();
+    EXPECT_EQ(messageOf([&] { f("Nr")->SetText(QStringLiteral("5")); }), QStringLiteral("Feld 'Nr' kann nicht verändert werden"));
+    f("Name")->SetText(QStringLiteral("Erster"));
+    query.Post();
+    EXPECT_EQ(f("Nr")->AsLargeInt(), 1);
+    EXPECT_EQ(f("Land")->AsString(), QStringLiteral("D"));
+    EXPECT_EQ(f("Stempel")->AsString(), QStringLiteral("angelegt"));
+    EXPECT_EQ(query.RecNo(), 1);
+    // A new row with nothing typed, posted on purpose, takes the defaults.
+    query.Append();
+    query.Post();
+    EXPECT_EQ(f("Nr")->AsLargeInt(), 2);
+    EXPECT_TRUE(f("Name")->IsNull());
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(db(QStringLiteral("select group_concat(Nr || Land || Stempel) from Neu")), "1Dangelegt,2Dangelegt");
+}
+
+// A view column that the database can't write keeps its value, without a
+// word (the field itself is declared, so not read-only).
+TEST_F(WriteBack, AComputedViewColumnIsSkipped)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    // Made fields of computed columns are read-only; a declared field isn't.
+    EXPECT_TRUE(f("Anzeige")->ReadOnly());
+    query.Close();
+    TWideStringField *declared[] = {new TWideStringField(&query), new TWideStringField(&query)};
+    declared[0]->SetFieldName(QStringLiteral("Anzeige"));
+    declared[1]->SetFieldName(QStringLiteral("Ort"));
+    for (TField *d : declared)
+        d->SetDataSet(&query);
+    query.Open();
+    query.Edit();
+    declared[0]->SetText(QStringLiteral("geändert"));
+    declared[1]->SetText(QStringLiteral("Jena"));
+    query.Post();
+    EXPECT_EQ(declared[0]->AsString(), QStringLiteral("Müller, Berlin"));
+    EXPECT_EQ(declared[1]->AsString(), QStringLiteral("Jena"));
+    EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Jena");
+    query.Edit();
+    declared[0]->SetText(QStringLiteral("nur das"));
+    query.Post(); // nothing to write: no statement at all
+    EXPECT_EQ(log(), QStringLiteral("update 1"));
+    EXPECT_EQ(query.State(), dsBrowse);
+}
+
+// Controls write their input before a post; AutoEdit starts editing.
+TEST_F(WriteBack, DataSourcesCollectInput)
+{
+    open(QStringLiteral("select * from V order by AdrNr"));
+    TDataSource source(nullptr);
+    source.SetDataSet(&query);
+    QObject control;
+    QString input;
+    source.RegisterEditor(&control, [&] {
+        if (!input.isEmpty())
+            query.FieldByName(QStringLiteral("Ort"))->SetText(input);
+    });
+    source.Edit();
+    EXPECT_EQ(query.State(), dsEdit);
+    input = QStringLiteral("Gotha");
+    query.Next(); // completes: the control's input makes the row changed
+    EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Gotha");
+    input.clear();
+    source.SetAutoEdit(false);
+    source.Edit();
+    EXPECT_EQ(query.State(), dsBrowse);
+}
