@@ -25,6 +25,15 @@ constexpr const char *ExtendedABases =
     "s s t t t t t t u u u u u u u u "
     "u u u u w w y y y z z z z z z s";
 
+constexpr int entries(const char *bases)
+{
+    int n = 1;
+    for (const char *p = bases; *p; ++p)
+        n += *p == ' ';
+    return n;
+}
+static_assert(entries(Latin1Bases) == 0x100 - 0xC0 && entries(ExtendedABases) == 0x180 - 0x100);
+
 constexpr char32_t FoldedEnd = 0x180;
 // Weights: non-letters below U+0180 by code point, then the letters a..z,
 // then every other character by code point.
@@ -72,12 +81,9 @@ std::array<Weight, FoldedEnd> buildTable()
             }
             p = *end ? end + 1 : end;
         }
-        return cp;
     };
     fill(0xC0, Latin1Bases);
-    const char32_t end = fill(0x100, ExtendedABases);
-    Q_ASSERT(end == FoldedEnd);
-    Q_UNUSED(end);
+    fill(0x100, ExtendedABases);
     return table;
 }
 
