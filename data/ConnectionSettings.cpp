@@ -2,6 +2,8 @@
 
 #include "DemoDatabase.h"
 #include "Exception.h"
+#include "LoginPassword.h"
+#include "OdbcClient.h"
 #include "SqliteClient.h"
 
 #include <QDir>
@@ -104,6 +106,9 @@ ConnectionSettings ConnectionSettings::Load()
     if (QString v = IniValue(content, section, QStringLiteral("Katalog"), &found); found)
         s.catalog = v;
     s.user = IniValue(content, section, QStringLiteral("Benutzer"), &found);
+    // A server login's password: the keyring's, else the environment's.
+    if (!IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
+        s.password = loginPassword(s.server, s.user);
     return s;
 }
 
@@ -134,8 +139,8 @@ QString ConnectionSettings::Missing() const
     if (user.isEmpty())
         return missingKey("Benutzer");
     if (password.isEmpty())
-        return QStringLiteral("Für die Anmeldung %1 ist kein Kennwort hinterlegt: Bitte die Umgebungsvariable "
-                              "ZELMDATEN_PASSWORT setzen")
+        return QStringLiteral("Für die Anmeldung %1 ist kein Kennwort hinterlegt: Bitte mit zelmdaten-passwort "
+                              "im Schlüsselbund speichern oder die Umgebungsvariable ZELMDATEN_PASSWORT setzen")
             .arg(user);
     return QString();
 }
@@ -144,7 +149,7 @@ std::unique_ptr<DatabaseClient> ConnectionSettings::MakeClient() const
 {
     if (IsSqlite(client))
         return std::make_unique<SqliteClient>(DataFolder());
-    throw EDatabaseError(QStringLiteral("Der Datenbank-Client '%1' wird nicht unterstützt").arg(client));
+    return std::make_unique<OdbcClient>(client);
 }
 
 void ConnectionSettings::PrepareDemo() const

@@ -7,8 +7,8 @@
 
 // The four connection settings and the client they choose, from
 // ZelmDaten.ini, section [Verbindung] (keys Client, Server, Katalog,
-// Benutzer). The password never comes from the file: only from
-// ZELMDATEN_PASSWORT. Without a settings file: the demo database.
+// Benutzer). The password never comes from the file: from the OS keyring
+// or ZELMDATEN_PASSWORT. Without a settings file: the demo database.
 struct ConnectionSettings
 {
     QString client = QStringLiteral("SQLite"); // "SQLite" or an ODBC driver name

@@ -294,3 +294,4 @@ TEST_F(DataModule, FieldDefinitions)
     // The first match in field order wins.
     EXPECT_EQ(query.FindField(QStringLiteral("TEXT")), query.Fields()[3]);
 }
+

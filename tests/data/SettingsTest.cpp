@@ -171,8 +171,8 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
         {"[Verbindung]\nClient=FreeTDS\nBenutzer=zelm\n", "pw", missing("Server")},
         {"[Verbindung]\nClient=FreeTDS\nServer=srv\n", "pw", missing("Benutzer")},
         {"[Verbindung]\nClient=FreeTDS\nServer=srv\nBenutzer=zelm\n", nullptr,
-         QStringLiteral("Für die Anmeldung zelm ist kein Kennwort hinterlegt: Bitte die Umgebungsvariable "
-                        "ZELMDATEN_PASSWORT setzen")},
+         QStringLiteral("Für die Anmeldung zelm ist kein Kennwort hinterlegt: Bitte mit zelmdaten-passwort "
+                        "im Schlüsselbund speichern oder die Umgebungsvariable ZELMDATEN_PASSWORT setzen")},
         {"[Verbindung]\nClient=FreeTDS\nServer=srv\nBenutzer=zelm\n", "pw", QString()},
     };
     for (const Case &c : cases) {
