@@ -117,6 +117,18 @@ TEST(Application, TheFiveInstancesInTheirOrderAndTheFrameAsMainWindow)
     EXPECT_TRUE(app().Components().empty());
 }
 
+TEST(Application, BeendenWithMinimisedAndMaximisedChildrenEndsAtOnce)
+{
+    QTimer::singleShot(0, [] {
+        FAdressen->close();
+        Fartikel->showMaximized();
+        ChooseBeenden(Fmain);
+    });
+    const auto boxes = BoxesShownBy([] { EXPECT_EQ(app().Start([] { CreateInstances(app()); }), 0); });
+    EXPECT_TRUE(boxes.isEmpty()) << "no question";
+    EXPECT_TRUE(app().Components().empty());
+}
+
 TEST(Application, FrameStaysHiddenUntilTheLoopRuns)
 {
     app().CreateForm(Data);
