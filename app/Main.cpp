@@ -1,7 +1,13 @@
 #include "Main.h"
 
+#include "Zelmdata.h"
+
 #include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -43,9 +49,39 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
     connect(Untereinander1, &QAction::triggered, this, [this] { Untereinander1Click(Untereinander1); });
     connect(Hintereinander1, &QAction::triggered, this, [this] { Hintereinander1Click(Hintereinander1); });
 
-    // Ctrl+F4 (close, which minimises) is the child windows' own key.
     auto *nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(nextChild, &QShortcut::activated, workspace_, &QMdiArea::activateNextSubWindow);
+    // Ctrl+F4 closes the active child (which minimises it). A child's own
+    // close key is the platform's; where that is not Ctrl+F4 (X11: Ctrl+W),
+    // the frame adds it, and only there, so that the two never collide.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto *closeChild = new QShortcut(ctrlF4, this);
+        connect(closeChild, &QShortcut::activated, workspace_, [this] {
+            if (QMdiSubWindow *child = workspace_->activeSubWindow())
+                child->close();
+        });
+    }
+
+#ifndef QT_NO_SESSIONMANAGER
+    // At log-off the program ends without closing its frame: what was typed
+    // is saved here, as far as the database takes it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) {
+        if (Data)
+            Data->CompletePendingChangesUnattended();
+    });
+#endif
+}
+
+// Nothing typed is lost at the end: a pending change is completed first, as
+// a form front end saves its record on close. When the database refuses it,
+// the error box says why and the program stays open with the typed values.
+void TFmain::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (Data)
+        Data->CompletePendingChanges();
+    event->accept();
 }
 
 void TFmain::Beenden1Click(QObject *) { close(); }

@@ -36,6 +36,7 @@ public:
     void Hintereinander1Click(QObject *sender);
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 

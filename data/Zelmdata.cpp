@@ -66,3 +66,24 @@ void TData::DataModuleCreate(QObject *)
     N_Artikel->SetActive(true);
     N_adressen->SetActive(true);
 }
+
+void TData::CompletePendingChanges()
+{
+    for (TDataSet *ds : {static_cast<TDataSet *>(N_adressen), static_cast<TDataSet *>(N_Artikel)})
+        if (ds->Active())
+            ds->CheckBrowseMode();
+}
+
+void TData::CompletePendingChangesUnattended()
+{
+    for (TDataSet *ds : {static_cast<TDataSet *>(N_adressen), static_cast<TDataSet *>(N_Artikel)}) {
+        if (!ds->Active())
+            continue;
+        try {
+            ds->CheckBrowseMode();
+        } catch (const Exception &) {
+            // Nobody is there to correct it; the end goes on without it.
+            ds->Cancel();
+        }
+    }
+}

@@ -34,6 +34,14 @@ public:
     // Connects, opens N_Artikel, then N_adressen; catches nothing.
     void DataModuleCreate(QObject *sender);
 
+    // Before the program ends: a pending change of either data set is
+    // completed (posted when a field changed, else cancelled). A refused
+    // post raises its error and leaves the typed values in place.
+    void CompletePendingChanges();
+    // The same where nobody can answer (log-off): a refused change is given
+    // up with the program's end.
+    void CompletePendingChangesUnattended();
+
 private:
     ConnectionSettings settings_;
 };
