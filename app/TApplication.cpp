@@ -118,8 +118,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         const bool handled = QApplication::notify(receiver, event);
-        // Closing the main window ends the run. This is where a change still
-        // pending in a data set gets completed, before anything is destroyed.
+        // The main window agreed to close: that ends the run.
         if (event->type() == QEvent::Close && event->isAccepted() && receiver == mainForm_.data())
             exit(0);
         return handled;
