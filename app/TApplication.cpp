@@ -60,15 +60,15 @@ TApplication::~TApplication() { DestroyComponents(); }
 std::vector<QObject *> TApplication::Components() const
 {
     std::vector<QObject *> result;
-    for (const Component &component : components_)
-        if (component.instance)
-            result.push_back(component.instance);
+    for (const auto &component : components_)
+        if (component)
+            result.push_back(component);
     return result;
 }
 
-void TApplication::Adopt(QObject *instance, std::function<void()> forget)
+void TApplication::Adopt(QObject *instance)
 {
-    components_.push_back({instance, std::move(forget)});
+    components_.emplace_back(instance);
     if (auto *module = qobject_cast<TDataModule *>(instance); module && module->OnCreate) {
         try {
             module->OnCreate(module);
@@ -108,10 +108,9 @@ int TApplication::Run()
 void TApplication::DestroyComponents()
 {
     while (!components_.empty()) {
-        const Component last = components_.back();
+        QPointer<QObject> last = components_.back();
         components_.pop_back();
-        delete last.instance.data();
-        last.forget();
+        delete last.data();
     }
 }
 
