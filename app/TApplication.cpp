@@ -60,15 +60,15 @@ TApplication::~TApplication() { DestroyComponents(); }
 std::vector<QObject *> TApplication::Components() const
 {
     std::vector<QObject *> result;
-    for (const auto &component : components_)
-        if (component)
-            result.push_back(component);
+    for (const Component &component : components_)
+        if (component.instance)
+            result.push_back(component.instance);
     return result;
 }
 
-void TApplication::Adopt(QObject *instance)
+void TApplication::Adopt(QObject *instance, std::function<void()> forget)
 {
-    components_.emplace_back(instance);
+    components_.push_back({instance, std::move(forget)});
     if (auto *module = qobject_cast<TDataModule *>(instance); module && module->OnCreate) {
         try {
             module->OnCreate(module);
@@ -108,9 +108,10 @@ int TApplication::Run()
 void TApplication::DestroyComponents()
 {
     while (!components_.empty()) {
-        QPointer<QObject> last = components_.back();
+        const Component last = components_.back();
         components_.pop_back();
-        delete last.data();
+        delete last.instance.data();
+        last.forget();
     }
 }
 

@@ -31,7 +31,7 @@ public:
 
     // Creates one instance of T owned by the application: the global is set
     // before the construction runs and reset when it fails, which lets the
-    // failure propagate. A data module is given the application as owner and
+    // failure propagate, or when the instance is destroyed at the end. A data module is given the application as owner and
     // its OnCreate runs afterwards, a failure there going to the default
     // exception handler; a window is given the main window (none for the
     // first window, which becomes the main window); a child form is shown.
@@ -60,13 +60,19 @@ public:
                                   QString message);
 
 private:
-    void Adopt(QObject *instance);
+    // forget resets the instance's global when the instance is destroyed.
+    void Adopt(QObject *instance, std::function<void()> forget);
     void ShowException(const std::exception &exception);
     void DestroyComponents();
 
     QString title_;
     QPointer<QWidget> mainForm_;
-    std::vector<QPointer<QObject>> components_;
+    struct Component
+    {
+        QPointer<QObject> instance;
+        std::function<void()> forget;
+    };
+    std::vector<Component> components_;
 };
 
 template <class T> void TApplication::CreateForm(T *&reference)
@@ -83,5 +89,5 @@ template <class T> void TApplication::CreateForm(T *&reference)
         ::operator delete(memory);
         throw;
     }
-    Adopt(reference);
+    Adopt(reference, [&reference] { reference = nullptr; });
 }

@@ -99,6 +99,7 @@ private:
     bool recoverable_ = false; // a value longer than its buffer can be read again
     SQLULEN positioned_ = 0;   // row of the block the cursor stands on, from 1
     std::vector<char> whole_;  // one value read by parts
+    std::size_t wholeSize_ = 0;
     std::vector<char> utf8_;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
@@ -313,7 +314,7 @@ void Reader::putBound(RowStore &rows, int column, SQLULEN row)
         if (!readWhole(SQLUSMALLINT(column + 1), p.cType))
             rows.putNull();
         else
-            put(rows, p.read, whole_.data(), SQLLEN(whole_.size()));
+            put(rows, p.read, whole_.data(), SQLLEN(wholeSize_));
         return;
     }
     put(rows, p.read, p.buffer.data() + std::size_t(p.elementBytes) * row, ind);
@@ -325,7 +326,7 @@ void Reader::putUnbound(RowStore &rows, int column)
     const auto number = SQLUSMALLINT(column + 1);
     if (p.read == Read::Text || p.read == Read::Binary || p.read == Read::Decimal) {
         if (readWhole(number, p.cType))
-            put(rows, p.read, whole_.data(), SQLLEN(whole_.size()));
+            put(rows, p.read, whole_.data(), SQLLEN(wholeSize_));
         else
             rows.putNull();
         return;
@@ -338,30 +339,29 @@ void Reader::putUnbound(RowStore &rows, int column)
         put(rows, p.read, p.buffer.data(), ind);
 }
 
-// The whole value of a column of the current row into whole_, by parts;
-// false for NULL.
+// The whole value of a column of the current row into whole_ (its first
+// wholeSize_ bytes), by parts; false for NULL. The buffer only grows, so that
+// reading a value costs no clearing of memory.
 bool Reader::readWhole(SQLUSMALLINT column, SQLSMALLINT cType)
 {
     const SQLLEN terminator = cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : cType == SQL_C_CHAR ? 1 : 0;
-    whole_.clear();
+    wholeSize_ = 0;
     SQLLEN part = PartBytes;
     for (;;) {
-        const std::size_t at = whole_.size();
-        whole_.resize(at + std::size_t(part));
+        if (whole_.size() < wholeSize_ + std::size_t(part))
+            whole_.resize(wholeSize_ + std::size_t(part));
         SQLLEN ind = 0;
-        const SQLRETURN rc = st_.check(api_.SQLGetData(h_, column, cType, whole_.data() + at, part, &ind));
-        if (rc == SQL_NO_DATA) {
-            whole_.resize(at);
+        const SQLRETURN rc = st_.check(api_.SQLGetData(h_, column, cType, whole_.data() + wholeSize_, part, &ind));
+        if (rc == SQL_NO_DATA)
             return true;
-        }
         if (ind == SQL_NULL_DATA)
             return false;
         if (ind != SQL_NO_TOTAL && ind <= part - terminator) {
-            whole_.resize(at + std::size_t(ind));
+            wholeSize_ += std::size_t(ind);
             return true;
         }
         // More follows: ind is what was left before this part, if known.
-        whole_.resize(at + std::size_t(part - terminator));
+        wholeSize_ += std::size_t(part - terminator);
         if (ind != SQL_NO_TOTAL)
             part = std::max(part, ind - (part - terminator) + terminator);
     }

@@ -115,6 +115,7 @@ TEST(Application, TheFiveInstancesInTheirOrderAndTheFrameAsMainWindow)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(destroyed, (QStringList{"TFartikeldetail", "TFartikel", "TFAdressen", "TFmain", "TData"}));
     EXPECT_TRUE(app().Components().empty());
+    EXPECT_TRUE(!Data && !Fmain && !FAdressen && !Fartikel && !Fartikeldetail) << "no global outlives its instance";
 }
 
 TEST(Application, BeendenWithMinimisedAndMaximisedChildrenEndsAtOnce)
@@ -161,10 +162,9 @@ TEST(Application, GlobalIsSetBeforeConstructionAndOnCreateRunsAfterIt)
 
 TEST(Application, FailureInOnCreateIsShownAndStartUpGoesOn)
 {
-    ProbeFrame *frame = nullptr;
     const auto boxes = BoxesShownBy([&] {
         app().CreateForm(FailingInOnCreate);
-        app().CreateForm(frame);
+        app().CreateForm(Frame1);
     });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, app().Title());
@@ -172,8 +172,8 @@ TEST(Application, FailureInOnCreateIsShownAndStartUpGoesOn)
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
     EXPECT_NE(FailingInOnCreate, nullptr);
-    EXPECT_EQ(app().Components(), (std::vector<QObject *>{FailingInOnCreate, frame}));
-    QTimer::singleShot(0, [&] { frame->close(); });
+    EXPECT_EQ(app().Components(), (std::vector<QObject *>{FailingInOnCreate, Frame1}));
+    QTimer::singleShot(0, [] { Frame1->close(); });
     EXPECT_EQ(app().Run(), 0);
 }
 
