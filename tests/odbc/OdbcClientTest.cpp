@@ -392,4 +392,19 @@ TEST(OdbcDriverManagerTest, AMissingDriverManagerIsReportedAsAMissingRuntime)
     }
 }
 
+TEST(OdbcDriverManagerTest, AHandleThatCannotBeMadeGivesTheSystemsTextOrTheCode)
+{
+    const QString fake = QStringLiteral(ZELM_FAKE_DRIVER_MANAGER);
+    qputenv("ZELM_FAKE_FAIL", "env");
+    try {
+        OdbcClient client(u"Fake"_s, fake);
+        FAIL() << "constructed";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), u"OLE-Fehler FFFFFFFF"_s);
+    }
+    qunsetenv("ZELM_FAKE_FAIL");
+    OdbcClient client(u"Fake"_s, fake);
+    EXPECT_EQ(message([&] { client.connect(u"Data Source=x"_s); }), u"[Fake]Zu wenig Speicher"_s);
+}
+
 } // namespace
