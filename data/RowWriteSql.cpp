@@ -98,6 +98,7 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
             names << sql.tableColumnNames[tableIndex(column)];
             marks << QStringLiteral("?");
             sql.parameters.push_back(write.values[column]);
+            sql.parameterColumns.push_back(column);
         }
         sql.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, names.join(u", "), marks.join(u", "));
         return sql;
@@ -107,6 +108,7 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
     for (int column : set) {
         assignments << sql.tableColumnNames[tableIndex(column)] + QStringLiteral(" = ?");
         sql.parameters.push_back(write.values[column]);
+        sql.parameterColumns.push_back(column);
     }
 
     // The condition: key or every comparable column, plus the originals of
@@ -127,6 +129,7 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
         } else {
             conditions << sql.tableColumnNames[k] + QStringLiteral(" = ?");
             sql.parameters.push_back(original);
+            sql.parameterColumns.push_back(column);
         }
     }
     if (conditions.isEmpty())

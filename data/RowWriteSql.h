@@ -21,6 +21,7 @@ struct RowWriteSql
 {
     QString text;
     std::vector<Value> parameters;
+    std::vector<int> parameterColumns; // the result column each parameter is for
     QString schema;         // the table's schema as the client reported it
     QString table;          // the table's name, for messages
     QString target;         // schema and table, quoted, as the statement names them

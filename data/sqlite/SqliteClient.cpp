@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
+#include <charconv>
 #include <map>
 #include <sqlite3.h>
 
@@ -391,6 +393,31 @@ void bindValue(sqlite3_stmt *st, int i, const Value &v)
     }
 }
 
+// Decimal text as SQLite would store the number it writes: a whole number
+// as an integer (through a double it would lose digits beyond 2^53), else
+// the double that the text reads as.
+Value nativeDecimal(const Value &v)
+{
+    if (v.type() != Value::Type::Text)
+        return v;
+    const QByteArray &text = v.bytes();
+    const char *begin = text.constData();
+    const char *end = begin + text.size();
+    const char *point = std::find(begin, end, '.');
+    const bool wholeNumber = std::all_of(point == end ? end : point + 1, end, [](char c) { return c == '0'; });
+    qint64 whole = 0;
+    if (wholeNumber) {
+        const auto [ptr, ec] = std::from_chars(begin, point, whole);
+        if (ec == std::errc() && ptr == point)
+            return Value::integer(whole);
+    }
+    double real = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, real);
+    if (ec == std::errc() && ptr == end)
+        return Value::real(real);
+    return v;
+}
+
 // A cell read back, as execute reads it for the same column.
 Value readBack(sqlite3_stmt *st, int i, const ColumnDescription &c)
 {
@@ -461,8 +488,11 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
         throw sqliteError(db_);
     try {
         Statement st = prepare(text);
-        for (std::size_t i = 0; i < sql.parameters.size(); ++i)
-            bindValue(st.get(), int(i) + 1, sql.parameters[i]);
+        for (std::size_t i = 0; i < sql.parameters.size(); ++i) {
+            const ColumnKind kind = columns[sql.parameterColumns[i]].kind;
+            const bool decimal = kind == ColumnKind::Numeric || kind == ColumnKind::Currency;
+            bindValue(st.get(), int(i) + 1, decimal ? nativeDecimal(sql.parameters[i]) : sql.parameters[i]);
+        }
         qint64 affected = 0;
         qint64 rowid = 0;
         if (deleting) {

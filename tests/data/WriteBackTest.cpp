@@ -379,3 +379,38 @@ TEST_F(WriteBack, DataSourcesCollectInput)
     source.Edit();
     EXPECT_EQ(query.State(), dsBrowse);
 }
+
+// Decimals stored as binary numbers are read as decimal text and bound as
+// text when compared: every such number must compare equal to itself.
+TEST_F(WriteBack, NumbersRetypedUnchangedAreNoConflict)
+{
+    QStringList sql{QStringLiteral("create table Preise (Nr INTEGER primary key, Betrag DECIMAL(18,4), Wert FLOAT,"
+                                   " Geld MONEY)")};
+    for (const char *v : {"0.1 + 0.2", "1.0 / 3", "1e-10", "123456789.123456789", "2.5e15", "-0.0001", "0", "-0.0",
+                          "9007199254740993", "1e300", "4.35", "0.07"})
+        sql << QStringLiteral("insert into Preise (Betrag, Wert, Geld) values (%1, %1, %1)")
+                   .arg(QLatin1String(v));
+    sql << QStringLiteral("insert into Preise (Betrag, Wert, Geld) select r, r, r from"
+                          " (select (random() % 100000000) / 1000.0 / (1 + abs(random() % 97)) as r"
+                          "  from (with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)"
+                          "        select i from n))");
+    runSql(file, sql);
+    open(QStringLiteral("select * from Preise"));
+    int conflicts = 0;
+    for (int i = 0; i < query.RecordCount(); ++i) {
+        query.GotoBookmark(query.RowIdAt(i));
+        query.Edit();
+        for (const char *name : {"Betrag", "Wert", "Geld"})
+            f(name)->SetText(f(name)->EditText());
+        const QString message = messageOf([&] { query.Post(); });
+        if (message != QStringLiteral("<keine Ausnahme>")) {
+            ++conflicts;
+            ADD_FAILURE() << "row " << i << ": " << message.toStdString() << " Betrag "
+                          << f("Betrag")->EditText().toStdString() << " Wert " << f("Wert")->EditText().toStdString();
+            query.Cancel();
+        }
+    }
+    EXPECT_EQ(conflicts, 0);
+    // Written back, a whole number beyond a double's digits keeps them all.
+    EXPECT_EQ(db(QStringLiteral("select Betrag from Preise where Nr = 9")), "9007199254740993");
+}
