@@ -69,7 +69,7 @@ public:
     // is not read-only ("Feld '%s' kann nicht verändert werden"); marks the
     // field changed. SetText parses the user's text for the type and refuses
     // what the field cannot hold with its own message; the field then keeps
-    // its value. The empty text writes NULL except for text fields.
+    // its value. The empty text writes NULL, except for text and memo fields.
     void SetAsValue(const Value &value);
     void SetText(const QString &text);
     void Clear() { SetAsValue(Value()); }

@@ -470,8 +470,8 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
             throw sqliteError(db_);
         return Statement(raw);
     };
-    // Runs st; the first row it gives goes into `into` at the table's columns.
     std::vector<Value> row = deleting ? write.original : write.values;
+    // Runs st; the first row it gives fills the table's columns of `row`.
     auto step = [&](sqlite3_stmt *st, bool take) {
         qint64 rows = 0;
         int rc;
