@@ -209,8 +209,9 @@ std::unique_ptr<ResultSet> Reader::read()
         columns_.push_back(describe(SQLUSMALLINT(i + 1), plans_[i]));
 
     auto result = std::make_unique<ResultSet>(columns_);
-    result->rowsMayChange = std::any_of(columns_.begin(), columns_.end(),
-                                        [](const ColumnDescription &c) { return !c.baseTable.isEmpty(); });
+    // This client writes no rows back yet: its results say so, and the data
+    // set refuses changes instead of failing at the post.
+    result->rowsMayChange = false;
     fetchAll(result->rows);
     st_.check(api_.SQLFreeStmt(h_, SQL_CLOSE));
     st_.check(api_.SQLFreeStmt(h_, SQL_UNBIND));

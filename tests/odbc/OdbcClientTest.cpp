@@ -94,7 +94,6 @@ TEST_P(OdbcClientTest, ExecuteDeliversTheColumnsAndEveryRow)
         rows << cellText(*r, id, 0) + u' ' + cellText(*r, id, 1) + u' ' + cellText(*r, id, 2);
     // NULL and the empty text stay apart.
     EXPECT_EQ(rows, (QStringList{u"1 'Müller' 'Köln'"_s, u"2 'Maier' NULL"_s, u"3 '' 'Hamburg'"_s}));
-    EXPECT_TRUE(r->rowsMayChange);
 }
 
 TEST_P(OdbcClientTest, ACommandWithoutRowsGivesNoResult)
