@@ -1,7 +1,7 @@
 // A driver manager that loads but cannot make handles: the failure the
 // real one cannot be made to show. ZELM_FAKE_FAIL=env refuses the
 // environment handle without a word; otherwise the connection handle is
-// refused with a diagnostic record on the environment.
+// refused with diagnostic records on the environment.
 #include "OdbcApi.h"
 
 #include <cstdlib>
@@ -62,11 +62,14 @@ SQLRETURN SQL_API SQLDriversW(SQLHENV, SQLUSMALLINT direction, SQLWCHAR *name, S
 SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT record, SQLWCHAR *state,
                                  SQLINTEGER *native, SQLWCHAR *text, SQLSMALLINT room, SQLSMALLINT *length)
 {
-    if (handle != &environment || record > 1)
+    // Two records, the second repeated: every record is told, each once.
+    static const char *const records[] = {"[Fake]Zu wenig Speicher. \r\n", "[Fake]Kein Handle angelegt.",
+                                          "[Fake]Kein Handle angelegt"};
+    if (handle != &environment || record > 3)
         return SQL_NO_DATA;
     copy(state, 6, "HY001", nullptr);
     *native = 0;
-    copy(text, room, "[Fake]Zu wenig Speicher. \r\n", length);
+    copy(text, room, records[record - 1], length);
     return SQL_SUCCESS;
 }
 

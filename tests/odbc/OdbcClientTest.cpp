@@ -403,7 +403,7 @@ TEST(OdbcDriverManagerTest, AHandleThatCannotBeMadeGivesTheSystemsTextOrTheCode)
     }
     qunsetenv("ZELM_FAKE_FAIL");
     OdbcClient client(u"Fake"_s, fake);
-    EXPECT_EQ(message([&] { client.connect(u"Data Source=x"_s); }), u"[Fake]Zu wenig Speicher"_s);
+    EXPECT_EQ(message([&] { client.connect(u"Data Source=x"_s); }), u"[Fake]Zu wenig Speicher\n[Fake]Kein Handle angelegt"_s);
 }
 
 } // namespace
