@@ -1,0 +1,331 @@
+#include "ConnectionSettings.h"
+#include "FindFirstMatch.h"
+#include "SqliteFile.h"
+#include "TADOQuery.h"
+#include "TDataSource.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An address list in SQLite's binary order, which is not ours: capitals
+// before small letters, "MÜNCH" before "Mücke", "mühlau" last.
+const QStringList Schema{
+    QStringLiteral("create table Kunden (AdrNr BIGINT primary key,"
+                   " Na2 NVARCHAR(150) check (length(Na2) <= 20), Ort NVARCHAR(50))"),
+    QStringLiteral("insert into Kunden (AdrNr, Na2) values"
+                   " (1023, NULL), (1001, ' Mai'), (1002, 'Adler'), (1003, 'Bauer'), (1004, 'D''Angelo'),"
+                   " (1005, 'Fischer'), (12, 'Koch'), (123, 'Mayer'), (1008, 'Meier'), (1009, 'MÜNCH'),"
+                   " (1010, 'Mücke'), (1011, 'Mühlbauer'), (1012, 'Müller'), (1013, 'Müller'),"
+                   " (1014, 'Müllerleile'), (1015, 'O''Neill'), (1016, 'O''Neill #2'), (1017, 'Schmidt'),"
+                   " (1018, 'Stern*Markt'), (1019, 'Sternberg'), (1, 'Weber'), (1021, 'Zander'), (1022, 'mühlau')"),
+};
+const QString List = QStringLiteral("select * from Kunden order by Na2, AdrNr");
+constexpr int Rows = 23;
+constexpr int Window = 5; // the found row stands at (5 - 1) div 2 = 2
+
+class Search : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("s.sqlite"));
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+    QObject grid; // a control that shows five rows
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        makeSqliteFile(file, Schema);
+        ConnectionSettings s;
+        s.demo = false;
+        s.catalog = file;
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        query.setObjectName(QStringLiteral("Q"));
+        query.SetConnection(&connection);
+        query.SetSQL({List});
+        query.Open();
+        query.RequestWindowSize(&grid, Window);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    bool find(const char *key, const char *value)
+    {
+        return FindFirstMatch(&query, QString::fromUtf8(key), QString::fromUtf8(value), true);
+    }
+    qint64 adrNr() { return query.FieldByName(QStringLiteral("AdrNr"))->AsLargeInt(); }
+    TField *na2() { return query.FieldByName(QStringLiteral("Na2")); }
+};
+
+// The first row in the list's order whose name begins with the text, as a
+// user reads it: without regard to case.
+int firstBeginning(TDataSet &ds, const QString &text)
+{
+    TField *name = ds.FieldByName(QStringLiteral("Na2"));
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        const Value v = name->ValueAt(ds.RowIdAt(i));
+        if (!v.isNull() && v.toText().startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// One user typing, step by step; each search starts from the row the one
+// before left.
+TEST_F(Search, AsTheUserTypes)
+{
+    enum Before { Nothing, GoFirst, GoLast };
+    struct Step
+    {
+        Before before;
+        const char *key;
+        const char *value;
+        bool found;
+        qint64 adrNr;  // current afterwards
+        int index;     // its position in the list
+        int top;       // the row window's first row
+        bool bof, eof; // markers afterwards
+    };
+    const Step steps[] = {
+        {GoFirst, "Na2", "M", true, 123, 7, 5, false, false},
+        // MÜNCH is the first "mü" in the list, though "mücke" comes first in ours.
+        {Nothing, "Na2", "Mü", true, 1009, 9, 7, false, false},
+        {Nothing, "Na2", "Mül", true, 1012, 12, 10, false, false},
+        {Nothing, "Na2", "Müll", true, 1012, 12, 10, false, false},
+        {Nothing, "Na2", "Müllx", false, 1012, 12, 10, false, false},
+        {Nothing, "Na2", "Müll", true, 1012, 12, 10, false, false},
+        {Nothing, "Na2", "Mü", true, 1009, 9, 7, false, false},
+        {Nothing, "Na2", "mühl", true, 1011, 11, 9, false, false},
+        // Near the end the window ends with the last row.
+        {Nothing, "Na2", "mühla", true, 1022, 22, 18, false, false},
+        {Nothing, "Na2", "MÜLLERLEILE", true, 1014, 14, 12, false, false},
+        // A leading blank is part of the text.
+        {Nothing, "Na2", " M", true, 1001, 1, 0, false, false},
+        {Nothing, "Na2", " Mü", false, 1001, 1, 0, false, false},
+        {Nothing, "Na2", "ad", true, 1002, 2, 0, false, false},
+        // Apostrophes, "#" and "*" as typed.
+        {Nothing, "Na2", "O'Neill", true, 1015, 15, 13, false, false},
+        {Nothing, "Na2", "o'neill #", true, 1016, 16, 14, false, false},
+        {Nothing, "Na2", "D'", true, 1004, 4, 2, false, false},
+        {Nothing, "Na2", "Stern*", true, 1018, 18, 16, false, false},
+        {Nothing, "Na2", "S*n", false, 1018, 18, 16, false, false},
+        // A miss leaves the markers as they were.
+        {GoLast, "Na2", "Xaver", false, 1022, 22, 18, false, true},
+        {GoFirst, "Na2", "Qu", false, 1023, 0, 0, true, false},
+        // By customer number: equal numbers, wherever they stand.
+        {Nothing, "adrnr", "1", true, 1, 20, 18, false, false},
+        {Nothing, "adrnr", "12", true, 12, 6, 4, false, false},
+        {Nothing, "adrnr", "123", true, 123, 7, 5, false, false},
+        {Nothing, "adrnr", "1234", false, 123, 7, 5, false, false},
+        {Nothing, "adrnr", "12a", false, 123, 7, 5, false, false},
+        {Nothing, "adrnr", "12.0", true, 12, 6, 4, false, false},
+        {Nothing, "adrnr", "1.2", false, 12, 6, 4, false, false},
+        // The first row, found: both markers cleared.
+        {GoFirst, "adrnr", "1023", true, 1023, 0, 0, false, false},
+        {GoLast, "ADRNR", "1022", true, 1022, 22, 18, false, false},
+        // Back to the name: ordered by it again, searched from its first row.
+        {Nothing, "NA2", "mü", true, 1009, 9, 7, false, false},
+        {Nothing, "Ort", "B", false, 1009, 9, 7, false, false}, // no name has it
+        {Nothing, "Strasse", "B", false, 1009, 9, 7, false, false}, // no such field
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
+        if (s.before == GoFirst)
+            query.First();
+        if (s.before == GoLast)
+            query.Last();
+        QSignalSpy before(&query, &TDataSet::BeforeScroll), after(&query, &TDataSet::AfterScroll),
+            changed(&query, &TDataSet::DataSetChanged), moved(&query, &TDataSet::RecordMoved),
+            state(&query, &TDataSet::StateChanged);
+
+        EXPECT_EQ(find(s.key, s.value), s.found);
+        EXPECT_EQ(adrNr(), s.adrNr);
+        EXPECT_EQ(query.CurrentIndex(), s.index);
+        EXPECT_EQ(query.WindowTop(), s.top);
+        EXPECT_EQ(query.Bof(), s.bof);
+        EXPECT_EQ(query.Eof(), s.eof);
+        EXPECT_EQ(before.count(), 1);
+        EXPECT_EQ(after.count(), s.found ? 1 : 0);
+        EXPECT_EQ(changed.count(), s.found ? 1 : 0);
+        EXPECT_EQ(moved.count() + state.count(), 0);
+    }
+    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(query.RecordCount(), Rows);
+}
+
+TEST_F(Search, ClosedDataSetRaisesItsMessage)
+{
+    query.Close();
+    EXPECT_EQ(messageOf([&] { find("Na2", "M"); }), QStringLiteral("Q: Operation bei geschlossener Datenmenge nicht ausführbar"));
+    // Opened again, it searches with an index made anew.
+    query.Open();
+    EXPECT_TRUE(find("Na2", "Mü"));
+    EXPECT_EQ(adrNr(), 1009);
+}
+
+// The input a bound control holds is written and posted before the search,
+// which then sees the posted name.
+TEST_F(Search, PendingEditIsPostedFirst)
+{
+    TDataSource source(nullptr);
+    source.SetDataSet(&query);
+    QObject edit;
+    QString typed;
+    source.RegisterEditor(&edit, [&] {
+        if (!typed.isEmpty())
+            na2()->SetText(typed);
+    });
+    ASSERT_TRUE(find("Na2", "Mü"));
+    query.Edit();
+    typed = QStringLiteral("Zeppelin");
+
+    EXPECT_TRUE(find("Na2", "Z"));
+    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(scalar(file, QStringLiteral("select Na2 from Kunden where AdrNr = 1009")), "Zeppelin");
+    // The row kept its place in the list, ahead of Zander.
+    EXPECT_EQ(adrNr(), 1009);
+    EXPECT_EQ(query.CurrentIndex(), 9);
+    EXPECT_FALSE(find("Na2", "MÜN"));
+
+    // An edit that changed nothing is dropped, and the search goes on.
+    typed.clear();
+    query.Edit();
+    EXPECT_TRUE(find("Na2", "Bau"));
+    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(adrNr(), 1003);
+}
+
+TEST_F(Search, RefusedPostStopsTheSearch)
+{
+    ASSERT_TRUE(find("Na2", "Bau"));
+    query.Edit();
+    na2()->SetText(QStringLiteral("Bauer & Söhne Großhandel GmbH"));
+    QSignalSpy changed(&query, &TDataSet::DataSetChanged);
+
+    EXPECT_EQ(messageOf([&] { find("Na2", "Mü"); }), QStringLiteral("CHECK constraint failed: length(Na2) <= 20"));
+    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(na2()->AsString(), QStringLiteral("Bauer & Söhne Großhandel GmbH"));
+    EXPECT_EQ(query.CurrentIndex(), 3);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(scalar(file, QStringLiteral("select Na2 from Kunden where AdrNr = 1003")), "Bauer");
+}
+
+// Made at the first search, the index follows what is posted, inserted and
+// deleted afterwards.
+TEST_F(Search, IndexFollowsPostsInsertsAndDeletes)
+{
+    ASSERT_TRUE(find("Na2", "Ad"));
+    query.Edit();
+    na2()->SetText(QStringLiteral("Zwilling"));
+    query.Post();
+    EXPECT_FALSE(find("Na2", "Ad"));
+    EXPECT_TRUE(find("Na2", "zw"));
+    EXPECT_EQ(query.CurrentIndex(), 2);
+
+    // A new row before Bauer, ahead of every "Mü" in the list.
+    ASSERT_TRUE(find("Na2", "Bauer"));
+    query.Insert();
+    query.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2000"));
+    na2()->SetText(QStringLiteral("Mückenheim"));
+    query.Post();
+    EXPECT_TRUE(find("Na2", "Mü"));
+    EXPECT_EQ(adrNr(), 2000);
+    EXPECT_EQ(query.CurrentIndex(), 3);
+    EXPECT_TRUE(find("Na2", "Bauer"));
+    EXPECT_EQ(query.CurrentIndex(), 4);
+
+    // A new row at the end.
+    query.Append();
+    query.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2001"));
+    na2()->SetText(QStringLiteral("Aachen"));
+    query.Post();
+    EXPECT_TRUE(find("Na2", "aa"));
+    EXPECT_EQ(query.CurrentIndex(), Rows + 1);
+
+    // Deleted: the next "Mü" of the list comes first.
+    ASSERT_TRUE(find("Na2", "Mücken"));
+    query.Delete();
+    EXPECT_FALSE(find("Na2", "Mücken"));
+    EXPECT_TRUE(find("Na2", "Mü"));
+    EXPECT_EQ(adrNr(), 1009);
+
+    // By number the same rows.
+    EXPECT_TRUE(find("AdrNr", "2001"));
+    EXPECT_EQ(query.CurrentIndex(), Rows);
+    EXPECT_FALSE(find("AdrNr", "2000"));
+    EXPECT_TRUE(find("AdrNr", "1002"));
+    EXPECT_EQ(na2()->AsString(), QStringLiteral("Zwilling"));
+}
+
+// Two thousand names of a few letters, then many changes, many of them at
+// the same place, checked against what a user reading the list from the top
+// would find.
+TEST_F(Search, IndexAgreesWithTheListAfterManyChanges)
+{
+    const QStringList letters{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ä"), QStringLiteral("Ä"),
+                              QStringLiteral("b"), QStringLiteral("ß"), QStringLiteral("ẞ")};
+    QRandomGenerator random(5);
+    auto name = [&] {
+        QString n;
+        for (int i = 1 + random.bounded(3); i > 0; --i)
+            n += letters[random.bounded(int(letters.size()))];
+        return n;
+    };
+    QStringList prefixes;
+    for (const QString &x : letters) {
+        prefixes << x;
+        for (const QString &y : letters)
+            prefixes << x + y;
+    }
+    auto check = [&](int step) {
+        for (const QString &p : prefixes) {
+            const int expected = firstBeginning(query, p);
+            SCOPED_TRACE(QStringLiteral("step %1, '%2'").arg(step).arg(p).toStdString());
+            ASSERT_EQ(FindFirstMatch(&query, QStringLiteral("Na2"), p, true), expected >= 0);
+            if (expected >= 0) {
+                ASSERT_EQ(query.CurrentIndex(), expected);
+            }
+        }
+    };
+    QStringList rows;
+    for (int i = 0; i < 2000; ++i)
+        rows << QStringLiteral("(%1, '%2')").arg(10000 + i).arg(name());
+    runSql(file, {QStringLiteral("insert into Kunden (AdrNr, Na2) values ") + rows.join(u',')});
+    query.Close();
+    query.Open();
+    check(-1);
+    qint64 next = 3000;
+    for (int step = 0; step < 120; ++step) {
+        const int kind = random.bounded(4);
+        if (kind <= 1) {
+            // Mostly before the first row, where the room between labels runs out.
+            if (kind == 0 || step % 3 == 0)
+                query.First();
+            else
+                query.MoveBy(random.bounded(query.RecordCount()));
+            query.Insert();
+            query.FieldByName(QStringLiteral("AdrNr"))->SetAsValue(Value::integer(next++));
+            na2()->SetText(name());
+            query.Post();
+        } else if (kind == 2 && query.RecordCount() > 1) {
+            query.First();
+            query.MoveBy(random.bounded(query.RecordCount()));
+            query.Delete();
+        } else {
+            query.First();
+            query.MoveBy(random.bounded(query.RecordCount()));
+            query.Edit();
+            na2()->SetText(name());
+            query.Post();
+        }
+        if (step % 10 == 9)
+            check(step);
+    }
+}
