@@ -5,6 +5,7 @@
 #include "TForm.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QWidget>
@@ -47,6 +48,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     title_ = TitleFor(applicationFilePath());
     // The main window's close ends the run (notify), not the last window.
     setQuitOnLastWindowClosed(false);
+    // The program's icon: every window without one of its own shows it.
+    setWindowIcon(QIcon(QStringLiteral(":/ZelmDaten.png")));
 #ifndef QT_NO_SESSIONMANAGER
     // At log-off the program agrees without a question; it keeps nothing to
     // restore, so the session does not start it again.
