@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -225,39 +226,37 @@ void LookupIndex::Build()
         quint64 head;
         quint32 label;
         TBookmark row;
+        std::size_t at = 0, size = 0; // a text's folded form in texts
     };
     const RowStore &store = dataSet_.Result()->rows;
     const int count = dataSet_.RecordCount();
     std::vector<Entry> entries;
     entries.reserve(std::size_t(count));
+    // Texts folded once, for the order beyond their first eight bytes.
+    std::string texts;
     for (int i = 0; i < count; ++i) {
         const TBookmark row = dataSet_.RowIdAt(i);
-        if (const auto head = HeadOf(row))
+        if (kind_ == Kind::Text) {
+            const CellView cell = store.cell(row, column_);
+            if (cell.type != Value::Type::Text)
+                continue;
+            const std::size_t at = texts.size();
+            AppendFolded(texts, TextOf(cell));
+            const std::size_t size = texts.size() - at;
+            entries.push_back({HeadOfFolded(std::string_view(texts).substr(at, size)), labelOf_[row], row, at, size});
+        } else if (const auto head = HeadOf(row)) {
             entries.push_back({*head, labelOf_[row], row});
-    }
-    auto byHead = [](const Entry &a, const Entry &b) { return a.head != b.head ? a.head < b.head : a.label < b.label; };
-    std::sort(entries.begin(), entries.end(), byHead);
-
-    // Texts sharing their first eight bytes: folded once, then ordered in full.
-    if (kind_ == Kind::Text) {
-        std::vector<std::pair<QByteArray, Entry>> run;
-        for (std::size_t from = 0; from < entries.size();) {
-            std::size_t to = from + 1;
-            while (to < entries.size() && entries[to].head == entries[from].head)
-                ++to;
-            if (to - from > 1) {
-                run.clear();
-                for (std::size_t i = from; i < to; ++i)
-                    run.emplace_back(FoldedUtf8(TextOf(store.cell(entries[i].row, column_))), entries[i]);
-                std::sort(run.begin(), run.end(), [](const auto &a, const auto &b) {
-                    return a.first != b.first ? a.first < b.first : a.second.label < b.second.label;
-                });
-                for (std::size_t i = from; i < to; ++i)
-                    entries[i] = run[i - from].second;
-            }
-            from = to;
         }
     }
+    const std::string_view all(texts);
+    std::sort(entries.begin(), entries.end(), [all](const Entry &a, const Entry &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (const int c = all.substr(a.at, a.size).compare(all.substr(b.at, b.size)))
+            return c < 0;
+        return a.label < b.label;
+    });
+    texts = {};
 
     heads_.resize(entries.size());
     rows_.resize(entries.size());
@@ -437,8 +436,8 @@ std::optional<TBookmark> LookupIndex::FindFirst(const QString &criterion)
 
     if (c.delimiter.isNull())
         Unusable(criterion);
-    const QByteArray folded = FoldedUtf8(c.value);
-    const std::string_view wanted(folded.constData(), std::size_t(folded.size()));
+    const std::string folded = FoldedUtf8(c.value);
+    const std::string_view wanted(folded);
     const quint64 head = HeadOfFolded(wanted);
     auto text = [&](std::size_t i) { return TextOf(store.cell(rows_[i], column_)); };
 

@@ -1,5 +1,6 @@
 #include "TextCompare.h"
 
+#include <QByteArray>
 #include <QChar>
 
 namespace {
@@ -17,11 +18,16 @@ public:
     // The next byte, or -1 at the end.
     int next()
     {
-        if (at_ == count_) {
-            if (p_ == end_)
-                return -1;
-            encode(QChar::toCaseFolded(decode()));
+        if (at_ < count_)
+            return bytes_[at_++];
+        if (p_ == end_)
+            return -1;
+        // ASCII, most of every text: only A to Z fold.
+        if (const unsigned b = *p_; b < 0x80) {
+            ++p_;
+            return b - 'A' < 26u ? int(b) + 32 : int(b);
         }
+        encode(QChar::toCaseFolded(decode()));
         return bytes_[at_++];
     }
 
@@ -142,17 +148,22 @@ quint64 head(Reader r)
 
 } // namespace
 
-QByteArray FoldedUtf8(std::string_view utf8)
+void AppendFolded(std::string &out, std::string_view utf8)
 {
-    QByteArray folded;
-    folded.reserve(qsizetype(utf8.size()));
     FoldedBytes r(utf8);
     for (int b = r.next(); b >= 0; b = r.next())
-        folded.append(char(b));
+        out.push_back(char(b));
+}
+
+std::string FoldedUtf8(std::string_view utf8)
+{
+    std::string folded;
+    folded.reserve(utf8.size());
+    AppendFolded(folded, utf8);
     return folded;
 }
 
-QByteArray FoldedUtf8(QStringView text)
+std::string FoldedUtf8(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
     return FoldedUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));

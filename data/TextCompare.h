@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QStringView>
 #include <QtGlobal>
+#include <string>
 #include <string_view>
 
 // Text keys compared without regard to letter case: every code point is
@@ -12,9 +12,11 @@
 // point order. Texts come as UTF-8, as the row store holds them; a byte that
 // starts no well-formed sequence counts as U+FFFD.
 
-// The folded form of a typed text, as UTF-8.
-QByteArray FoldedUtf8(QStringView text);
-QByteArray FoldedUtf8(std::string_view utf8);
+// The folded form of a text, as UTF-8.
+std::string FoldedUtf8(QStringView text);
+std::string FoldedUtf8(std::string_view utf8);
+// Appends the folded form of a UTF-8 text to out.
+void AppendFolded(std::string &out, std::string_view utf8);
 
 // <0, 0 or >0 as the text, folded, orders before, equal to or after an
 // already folded text.

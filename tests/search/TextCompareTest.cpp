@@ -57,8 +57,8 @@ TEST(TextCompare, FoldedOrderAndBeginning)
 {
     for (const Case &c : Cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-        const QByteArray b = FoldedUtf8(sv(c.b));
-        const std::string_view folded(b.constData(), std::size_t(b.size()));
+        const std::string b = FoldedUtf8(sv(c.b));
+        const std::string_view folded(b);
         EXPECT_EQ(sign(CompareFoldedTexts(sv(c.a), sv(c.b))), c.order);
         EXPECT_EQ(sign(CompareFolded(sv(c.a), folded)), c.order);
         EXPECT_EQ(BeginsWithFolded(sv(c.a), folded), c.begins);
@@ -76,6 +76,6 @@ TEST(TextCompare, TypedTextFoldsAsStoredText)
 {
     const QString typed = QStringLiteral("MÜLLER ẞ \U00010400");
     const QByteArray utf8 = typed.toUtf8();
-    EXPECT_EQ(FoldedUtf8(typed), QByteArray("müller ß \xF0\x90\x90\xA8"));
+    EXPECT_EQ(FoldedUtf8(typed), std::string("müller ß \xF0\x90\x90\xA8"));
     EXPECT_EQ(FoldedUtf8(typed), FoldedUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
 }
