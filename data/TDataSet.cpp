@@ -82,6 +82,8 @@ void TDataSet::ReleaseAll()
     fieldDefs_.clear();
     order_.clear();
     order_.shrink_to_fit();
+    positions_.clear();
+    positions_.shrink_to_fit();
     result_.reset();
     current_ = -1;
     bof_ = eof_ = false;
@@ -273,8 +275,14 @@ int TDataSet::IndexOf(TBookmark bookmark) const
     // Until rows are inserted or deleted, a row's id is its position.
     if (bookmark < order_.size() && order_[bookmark] == bookmark)
         return int(bookmark);
-    const auto it = std::find(order_.begin(), order_.end(), bookmark);
-    return it == order_.end() ? -1 : int(it - order_.begin());
+    // After that, a map from id to position, made once per change of the
+    // rows rather than a scan per lookup (the search looks up on every key).
+    if (positions_.empty()) {
+        positions_.assign(result_ ? result_->rows.idCount() : 0, -1);
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            positions_[order_[i]] = int(i);
+    }
+    return bookmark < positions_.size() ? positions_[bookmark] : -1;
 }
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const
@@ -524,6 +532,7 @@ void TDataSet::Post()
         if (inserting) {
             id = result_->rows.append(stored);
             order_.insert(order_.begin() + insertAt_, id);
+            positions_.clear();
             current_ = insertAt_;
         } else {
             id = order_[current_];
@@ -574,6 +583,7 @@ void TDataSet::Delete()
     write.original = result_->rows.row(id);
     WriteRow(write);
     order_.erase(order_.begin() + current_);
+    positions_.clear();
     if (current_ >= int(order_.size()))
         current_ = int(order_.size()) - 1;
     SetMarkersAfterChange();

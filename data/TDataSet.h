@@ -185,6 +185,7 @@ private:
     TDataSetState state_ = dsInactive;
     std::unique_ptr<ResultSet> result_;
     std::vector<TBookmark> order_;
+    mutable std::vector<int> positions_; // by row id; empty until needed, cleared when order_ changes
     int current_ = -1;        // index into order_; -1 when empty
     int insertAt_ = 0;        // while inserting: the new row's position
     bool bof_ = false;
