@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ARtikeldetail.h"
+#include "Main.h"
+#include "QtPrinters.h"
+#include "ZelmAdressen.h"
+#include "ZelmArtikel.h"
+#include "Zelmdata.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The frame with the three child windows, created as the program creates
+// them, over a small SQLite database:
+// - addresses (ordered by name): "Kunde 001" to "Kunde 060" (AdrNr 1001 to
+//   1060), "Meier" (2001), "Müller" (2002), "Münch" (2003), "Nagel" (2004),
+//   "Zander 001" to "Zander 060" (3001 to 3060); the database refuses the
+//   second name "ungültig";
+// - articles (ordered by short description): "Artikel 01" to "Artikel 30"
+//   (ArtNr A0001 to A0030), "Schraube" (A0100), "Schraubendreher" (A0101),
+//   "Zange" (A0102); SuchBeg long text ("Suchbegriff <n>", null for A0002),
+//   EKMitt decimal(18,4), VK0PreisNt decimal(18,2).
+class WindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Statements run on the file before the program opens it.
+    virtual QStringList Changes() const { return {}; }
+
+    // Builds the data module and the frame; CreateWindows the children.
+    void CreateDataAndFrame();
+    void CreateWindows();
+
+    // A value of the database file, read over a connection of its own.
+    QByteArray Scalar(const QString &sql) const;
+
+    // The active child becomes this one, as a click on its title would.
+    void Activate(QMdiSubWindow *window);
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<TData> data;
+    std::unique_ptr<TFmain> frame;
+};

@@ -1,0 +1,97 @@
+#include "TDBEdit.h"
+
+#include "DataKeys.h"
+#include "EditContextMenu.h"
+#include "FocusLeave.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace {
+constexpr int NoLimit = 32767; // QLineEdit's own default
+}
+
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), link_(new TFieldDataLink(this))
+{
+    link_->OnUpdateData = [this] { link_->Field()->SetText(text()); };
+    connect(link_, &TFieldDataLink::DataChange, this, &TDBEdit::DataChange);
+    connect(link_, &TFieldDataLink::EditingChange, this, &TDBEdit::EditingChange);
+    connect(this, &QLineEdit::textEdited, this, [this] { link_->SetModified(); });
+    EditingChange();
+}
+
+void TDBEdit::DataChange()
+{
+    const TField *f = Field();
+    if (!f) {
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setMaxLength(NoLimit);
+        setText(QString());
+        return;
+    }
+    const QString shown = focused_ && link_->CanModify() ? f->EditText() : f->DisplayText();
+    setAlignment(f->Alignment());
+    // A longer value than the field's size still shows whole; typing cannot
+    // make it longer.
+    const int size = IsTextType(f->DataType()) && f->Size() > 0 ? f->Size() : NoLimit;
+    setMaxLength(std::max(size, int(shown.size())));
+    setText(shown);
+}
+
+void TDBEdit::EditingChange()
+{
+    setReadOnly(!(link_->Editing() && link_->CanModify()));
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    QChar c;
+    if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        link_->Reset();
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (ChangesText(event, false) && !link_->Edit()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!focused_) {
+        focused_ = true;
+        link_->Reset();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!focused_ || !FocusLeftForSameForm(this))
+        return;
+    try {
+        link_->UpdateRecord();
+    } catch (...) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        throw;
+    }
+    focused_ = false;
+    link_->Reset();
+}
+
+void TDBEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    ShowEditContextMenu(this, event->globalPos(), link_->CanModify(), [this] { return link_->Edit(); });
+}

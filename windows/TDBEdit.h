@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TFieldDataLink.h"
+
+#include <QLineEdit>
+
+// A single-line edit bound to one field of a data source. Without the focus
+// it shows the field's display text, with it the text for editing. It is
+// read-only unless the data set is editing or inserting; a key that changes
+// the text first starts the edit through the data source. Esc puts the
+// field's value back. The text goes into the field when the focus moves to
+// another control of the window; a refusal is shown and the focus stays.
+// Entered with the keyboard it selects its whole text (AutoSelect).
+class TDBEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget *parent);
+
+    TDataSource *DataSource() const { return link_->DataSource(); }
+    void SetDataSource(TDataSource *source) { link_->SetDataSource(source); }
+    QString DataField() const { return link_->FieldName(); }
+    void SetDataField(const QString &name) { link_->SetFieldName(name); }
+    TField *Field() const { return link_->Field(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void DataChange();
+    void EditingChange();
+
+    TFieldDataLink *link_;
+    // Set on entering, cleared only when the text has been written on
+    // leaving: a refusal keeps the edit focused with the typed text.
+    bool focused_ = false;
+};

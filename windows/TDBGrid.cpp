@@ -1,0 +1,681 @@
+#include "TDBGrid.h"
+
+#include "DataKeys.h"
+#include "FocusLeave.h"
+#include "TDBGridIndicator.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+// The current cell is highlighted only while the grid or its editor has the
+// focus; no other cell is ever selected.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(QTableView *view, std::function<bool()> focused)
+        : QStyledItemDelegate(view), view_(view), focused_(std::move(focused))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_Selected;
+        if (index == view_->currentIndex() && focused_())
+            option->state |= QStyle::State_Selected;
+    }
+
+private:
+    QTableView *view_;
+    std::function<bool()> focused_;
+};
+
+bool NotEditableType(TFieldType type)
+{
+    return IsLongDataType(type) || type == ftBytes || type == ftVarBytes || type == ftDataSet
+        || type == ftInterface || type == ftIDispatch;
+}
+
+constexpr int NoLimit = 32767;
+
+} // namespace
+
+TDBGrid::TDBGrid(QWidget *parent)
+    : QTableView(parent), model_(new TDBGridModel(this)), indicator_(new TDBGridIndicator(this)),
+      editor_(new QLineEdit(viewport()))
+{
+    setModel(model_);
+    setVerticalHeader(indicator_);
+    indicator_->setDefaultSectionSize(RowHeight());
+    indicator_->setMinimumSectionSize(RowHeight());
+    indicator_->Current = [this]() -> std::pair<int, TDataSetState> {
+        TDataSet *ds = ActiveDataSet();
+        return ds ? std::pair(ds->CurrentIndex(), ds->State()) : std::pair(-1, dsInactive);
+    };
+    connect(indicator_, &TDBGridIndicator::RowPressed, this, [this](int row) {
+        setFocus(Qt::MouseFocusReason);
+        if (HasFocusWithin())
+            MoveToRow(row);
+    });
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(false);
+    titles->setSectionsMovable(true);
+    titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+    connect(titles, &QHeaderView::sectionResized, this, &TDBGrid::PlaceEditor);
+    connect(titles, &QHeaderView::sectionMoved, this, &TDBGrid::PlaceEditor);
+
+    setItemDelegate(new CellDelegate(this, [this] { return HasFocusWithin(); }));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAutoScroll(false);
+    setTabKeyNavigation(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTextElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDBGrid::ScrollAction);
+
+    editor_->setFrame(false);
+    editor_->hide();
+    editor_->installEventFilter(this);
+    connect(editor_, &QLineEdit::textEdited, this, [this] {
+        editorModified_ = true;
+        // A paste from the context menu changes the text without a key.
+        StartEdit();
+    });
+}
+
+void TDBGrid::SetDataSource(TDataSource *source)
+{
+    if (source == source_)
+        return;
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    model_->SetDataSource(source);
+    if (source_) {
+        connect(source_, &TDataSource::StateChanged, this, [this] {
+            if (!ActiveDataSet())
+                HideEditor();
+            Follow();
+        });
+        connect(source_, &TDataSource::RecordMoved, this, [this] {
+            HideEditor();
+            Follow();
+        });
+        connect(source_, &TDataSource::DataSetChanged, this, [this] {
+            HideEditor();
+            Follow();
+        });
+        connect(source_, &TDataSource::FieldChanged, this, &TDBGrid::FieldChanged);
+        source_->RegisterEditor(this, [this] { UpdateData(); });
+    }
+    Follow();
+}
+
+void TDBGrid::SetColumns(const std::vector<TColumn> &columns)
+{
+    HideEditor();
+    model_->SetColumns(columns);
+    for (int i = 0; i < int(columns.size()); ++i)
+        setColumnWidth(i, columns[i].Width);
+    selected_ = NextColumn(-1, 1, true);
+    if (selected_ < 0)
+        selected_ = 0;
+    Follow();
+}
+
+TDataSet *TDBGrid::ActiveDataSet() const
+{
+    return source_ && source_->State() != dsInactive ? source_->DataSet() : nullptr;
+}
+
+bool TDBGrid::HasFocusWithin() const
+{
+    return hasFocus() || editor_->hasFocus();
+}
+
+bool TDBGrid::EditorMode() const
+{
+    return editor_->isVisible();
+}
+
+int TDBGrid::RowHeight() const
+{
+    return fontMetrics().height() + 4;
+}
+
+int TDBGrid::VisibleRowCount() const
+{
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+// ---------------------------------------------------------------- following
+
+void TDBGrid::Follow()
+{
+    TDataSet *ds = ActiveDataSet();
+    if (ds)
+        ds->RequestWindowSize(this, VisibleRowCount());
+    model_->Refresh();
+    // The scroll range must know the new number of rows before the window's
+    // top row can be set.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(ds ? ds->WindowTop() : 0);
+    UpdateCurrentCell();
+    indicator_->viewport()->update();
+    viewport()->update();
+}
+
+void TDBGrid::UpdateCurrentCell()
+{
+    TDataSet *ds = ActiveDataSet();
+    const int row = ds ? ds->CurrentIndex() : -1;
+    const QModelIndex current = row >= 0 && row < model_->rowCount() && selected_ < model_->columnCount()
+        ? model_->index(row, selected_)
+        : QModelIndex();
+    if (current != currentIndex())
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    PlaceEditor();
+}
+
+void TDBGrid::FieldChanged(TField *field)
+{
+    TDataSet *ds = ActiveDataSet();
+    if (!ds)
+        return;
+    model_->RefreshRow(ds->CurrentIndex());
+    if (EditorMode() && !editorModified_ && field == SelectedField())
+        editor_->setText(field->EditText());
+}
+
+void TDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    Follow();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    PlaceEditor();
+}
+
+// The scroll bar stands for the rows: its steps, pages and drags move the
+// current row, and the window follows it.
+void TDBGrid::ScrollAction(int action)
+{
+    TDataSet *ds = ActiveDataSet();
+    const auto keepBar = qScopeGuard([this, ds] {
+        verticalScrollBar()->setSliderPosition(ds && ActiveDataSet() ? ds->WindowTop() : 0);
+    });
+    if (!ds)
+        return;
+    const int top = ds->WindowTop(), rows = VisibleRowCount(), current = ds->CurrentIndex();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: ds->MoveBy(top + rows - current); break;
+    case QAbstractSlider::SliderSingleStepSub: ds->MoveBy(top - 1 - current); break;
+    case QAbstractSlider::SliderPageStepAdd: ds->MoveBy(rows); break;
+    case QAbstractSlider::SliderPageStepSub: ds->MoveBy(-rows); break;
+    case QAbstractSlider::SliderToMinimum: ds->First(); break;
+    case QAbstractSlider::SliderToMaximum: ds->Last(); break;
+    case QAbstractSlider::SliderMove: {
+        // The row that brings the window's top to the thumb.
+        const int wanted = verticalScrollBar()->sliderPosition();
+        if (wanted > top)
+            ds->MoveBy(wanted + rows - 1 - current);
+        else if (wanted < top)
+            ds->MoveBy(wanted - current);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (HandleKey(event)) {
+        event->accept();
+        return;
+    }
+    QChar c;
+    if (TypedCharacter(event, &c) && ActiveDataSet()) {
+        ShowEditorChar(event);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool TDBGrid::HandleKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (mods & (Qt::AltModifier | Qt::ControlModifier))
+            return false;
+        Tab(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    }
+    TDataSet *ds = ActiveDataSet();
+    if (!ds)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up: PriorRow(); return true;
+    case Qt::Key_Down: NextRow(); return true;
+    case Qt::Key_PageUp: ds->MoveBy(-VisibleRowCount()); return true;
+    case Qt::Key_PageDown: ds->MoveBy(VisibleRowCount()); return true;
+    case Qt::Key_Home:
+        if (ctrl)
+            ds->First();
+        else
+            SetSelectedIndex(NextColumn(-1, 1, false));
+        return true;
+    case Qt::Key_End:
+        if (ctrl)
+            ds->Last();
+        else
+            SetSelectedIndex(NextColumn(model_->columnCount(), -1, false));
+        return true;
+    case Qt::Key_Left: SetSelectedIndex(NextColumn(selected_, -1, false)); return true;
+    case Qt::Key_Right: SetSelectedIndex(NextColumn(selected_, 1, false)); return true;
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier)
+            return false;
+        if (ds->CanModify())
+            ds->Insert();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        DeleteRow();
+        return true;
+    case Qt::Key_F2: ShowEditor(false); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (EditorMode()) {
+            UpdateData();
+            HideEditor();
+        } else {
+            ShowEditor(true);
+        }
+        return true;
+    case Qt::Key_Escape:
+        // The first Esc drops what was typed into the editor, the next one
+        // the changes of the row.
+        if (EditorMode() && editorModified_) {
+            HideEditor();
+        } else {
+            HideEditor();
+            ds->Cancel();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys in the cell editor: those that move or end the edit go to the grid,
+// the rest edit the text, a change starting the row's edit first.
+bool TDBGrid::EditorKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool noSelection = !editor_->hasSelectedText();
+    switch (event->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
+        return HandleKey(event);
+    case Qt::Key_Home: case Qt::Key_End:
+        if (mods & Qt::ControlModifier)
+            return HandleKey(event);
+        break;
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier)
+            return HandleKey(event);
+        break;
+    case Qt::Key_Delete:
+        if (mods & Qt::ControlModifier)
+            return HandleKey(event);
+        break;
+    case Qt::Key_Left:
+        if (mods == Qt::NoModifier && noSelection && editor_->cursorPosition() == 0)
+            return HandleKey(event);
+        break;
+    case Qt::Key_Right:
+        if (mods == Qt::NoModifier && noSelection && editor_->cursorPosition() == editor_->text().size())
+            return HandleKey(event);
+        break;
+    default:
+        break;
+    }
+    QChar c;
+    if (TypedCharacter(event, &c) && SelectedField() && !SelectedField()->IsValidChar(c)) {
+        QApplication::beep();
+        return true;
+    }
+    if (ChangesText(event, false) && !StartEdit())
+        return true;
+    return false;
+}
+
+// Down: the next row; past the last one a new row is appended, unless the
+// current row is such a new row that nothing has been typed into yet. A new
+// untouched row in the middle goes.
+void TDBGrid::NextRow()
+{
+    TDataSet *ds = ActiveDataSet();
+    if (ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
+        if (ds->Eof())
+            return;
+        ds->Cancel();
+    } else {
+        ds->MoveBy(1);
+    }
+    if (ds->Eof() && ds->State() == dsBrowse && ds->CanModify())
+        ds->Append();
+}
+
+// Up: an untouched new row at the end goes; otherwise the previous row.
+void TDBGrid::PriorRow()
+{
+    TDataSet *ds = ActiveDataSet();
+    if (ds->State() == dsInsert && !ds->Modified() && !editorModified_ && ds->Eof())
+        ds->Cancel();
+    else
+        ds->MoveBy(-1);
+}
+
+// Row: a display position. Completing the pending change first may add the
+// new row to the rows or drop it, which shifts the rows after it.
+void TDBGrid::MoveToRow(int row)
+{
+    TDataSet *ds = ActiveDataSet();
+    if (!ds || row == ds->CurrentIndex())
+        return;
+    const bool inserting = ds->State() == dsInsert;
+    const int newRow = ds->CurrentIndex();
+    const int count = ds->RecordCount();
+    ds->CheckBrowseMode();
+    if (inserting && ds->RecordCount() == count && row > newRow)
+        --row;
+    ds->MoveBy(row - ds->CurrentIndex());
+}
+
+void TDBGrid::Tab(bool forward)
+{
+    TDataSet *ds = ActiveDataSet();
+    if (!ds)
+        return;
+    const int column = NextColumn(selected_, forward ? 1 : -1, true);
+    if (column >= 0) {
+        SetSelectedIndex(column);
+        return;
+    }
+    const int row = ds->CurrentIndex();
+    const TDataSetState state = ds->State();
+    forward ? NextRow() : PriorRow();
+    if (ds->CurrentIndex() != row || ds->State() != state)
+        SetSelectedIndex(forward ? NextColumn(-1, 1, true) : NextColumn(model_->columnCount(), -1, true));
+}
+
+int TDBGrid::NextColumn(int column, int step, bool fieldOnly) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int count = model_->columnCount();
+    int visual = column < 0 ? -1 : column >= count ? count : titles->visualIndex(column);
+    for (visual += step; visual >= 0 && visual < count; visual += step) {
+        const int logical = titles->logicalIndex(visual);
+        if (!fieldOnly || model_->Field(logical))
+            return logical;
+    }
+    return -1;
+}
+
+void TDBGrid::SetSelectedIndex(int column)
+{
+    if (column < 0 || column >= model_->columnCount() || column == selected_)
+        return;
+    UpdateData();
+    HideEditor();
+    selected_ = column;
+    UpdateCurrentCell();
+    if (currentIndex().isValid()) {
+        scrollTo(currentIndex());
+        if (TDataSet *ds = ActiveDataSet())
+            verticalScrollBar()->setValue(ds->WindowTop());
+    }
+    viewport()->update();
+}
+
+void TDBGrid::DeleteRow()
+{
+    TDataSet *ds = ActiveDataSet();
+    if (!ds->CanModify() || (ds->State() != dsInsert && ds->IsEmpty()))
+        return;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), QStringLiteral("Datensatz löschen?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    // The user asked for the row to go: changes being edited go with it,
+    // while a new row is just dropped.
+    if (ds->State() == dsEdit)
+        ds->Cancel();
+    ds->Delete();
+}
+
+// ---------------------------------------------------------------- editor
+
+bool TDBGrid::CanEditCell() const
+{
+    TDataSet *ds = ActiveDataSet();
+    const TField *f = SelectedField();
+    return ds && ds->CanModify() && f && f->CanModify() && !NotEditableType(f->DataType());
+}
+
+bool TDBGrid::StartEdit()
+{
+    if (!CanEditCell())
+        return false;
+    source_->Edit();
+    const TDataSetState state = source_->State();
+    return state == dsEdit || state == dsInsert;
+}
+
+void TDBGrid::ShowEditor(bool selectAll)
+{
+    TDataSet *ds = ActiveDataSet();
+    if (!CanEditCell() || ds->CurrentIndex() < 0)
+        return;
+    const TField *f = SelectedField();
+    const QString text = f->EditText();
+    const int size = IsTextType(f->DataType()) && f->Size() > 0 ? f->Size() : NoLimit;
+    editor_->setAlignment(f->Alignment());
+    editor_->setMaxLength(std::max(size, int(text.size())));
+    editor_->setText(text);
+    editorModified_ = false;
+    PlaceEditor();
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        editor_->selectAll();
+    else
+        editor_->end(false);
+}
+
+// A typed character opens the editor and replaces the cell's text; one the
+// field cannot hold only beeps.
+void TDBGrid::ShowEditorChar(QKeyEvent *event)
+{
+    QChar c;
+    if (!CanEditCell() || !TypedCharacter(event, &c))
+        return;
+    if (!SelectedField()->IsValidChar(c)) {
+        QApplication::beep();
+        return;
+    }
+    if (!StartEdit())
+        return;
+    ShowEditor(true);
+    if (EditorMode())
+        QApplication::sendEvent(editor_, event);
+}
+
+void TDBGrid::HideEditor()
+{
+    editorModified_ = false;
+    if (!editor_->isVisible())
+        return;
+    if (editor_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    editor_->hide();
+}
+
+void TDBGrid::PlaceEditor()
+{
+    if (!editor_->isVisible())
+        return;
+    const QRect cell = visualRect(currentIndex());
+    if (cell.isValid())
+        editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
+}
+
+void TDBGrid::UpdateData()
+{
+    if (!editorModified_ || !EditorMode() || !SelectedField())
+        return;
+    SelectedField()->SetText(editor_->text());
+    editorModified_ = false;
+}
+
+void TDBGrid::LeaveGrid()
+{
+    TDataSet *ds = ActiveDataSet();
+    if (ds && ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
+        ds->Cancel();
+        return;
+    }
+    try {
+        UpdateData();
+    } catch (...) {
+        if (EditorMode())
+            editor_->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+    HideEditor();
+}
+
+bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress)
+            return EditorKey(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusOut) {
+            viewport()->update();
+            if (FocusLeftForSameForm(this))
+                LeaveGrid();
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- mouse, focus
+
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    const bool firstClick = focusedByClick_;
+    focusedByClick_ = false;
+    event->accept();
+    // A control that refused to let the focus go keeps it: the click does nothing.
+    if (event->button() != Qt::LeftButton || !HasFocusWithin())
+        return;
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    TDataSet *ds = ActiveDataSet();
+    if (!cell.isValid() || !ds)
+        return;
+    if (cell.row() == ds->CurrentIndex()) {
+        if (cell.column() != selected_)
+            SetSelectedIndex(cell.column());
+        else if (!firstClick && !EditorMode())
+            ShowEditor(true);
+        return;
+    }
+    MoveToRow(cell.row());
+    SetSelectedIndex(cell.column());
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    TDataSet *ds = ActiveDataSet();
+    if (event->button() == Qt::LeftButton && HasFocusWithin() && ds && cell.isValid()
+        && cell.row() == ds->CurrentIndex() && cell.column() == selected_ && !EditorMode())
+        ShowEditor(true);
+}
+
+void TDBGrid::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
+void TDBGrid::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
+
+// A notch of the wheel moves the current row by one.
+void TDBGrid::wheelEvent(QWheelEvent *event)
+{
+    TDataSet *ds = ActiveDataSet();
+    if (event->angleDelta().y() == 0 || !ds) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelRemainder_ += event->angleDelta().y();
+    const int steps = wheelRemainder_ / 120;
+    wheelRemainder_ -= steps * 120;
+    if (steps)
+        ds->MoveBy(-steps);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent *event)
+{
+    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
+    QTableView::focusInEvent(event);
+    UpdateCurrentCell();
+    viewport()->update();
+}
+
+void TDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+    if (FocusLeftForSameForm(this))
+        LeaveGrid();
+}

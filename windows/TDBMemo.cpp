@@ -1,0 +1,112 @@
+#include "TDBMemo.h"
+
+#include "DataKeys.h"
+#include "EditContextMenu.h"
+#include "FocusLeave.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+
+TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), link_(new TFieldDataLink(this))
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    // Lines end in CR LF in the field, as the database's other programs write them.
+    link_->OnUpdateData = [this] {
+        link_->Field()->SetText(toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+    };
+    connect(link_, &TFieldDataLink::DataChange, this, &TDBMemo::DataChange);
+    connect(link_, &TFieldDataLink::EditingChange, this, &TDBMemo::EditingChange);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_)
+            link_->SetModified();
+    });
+    EditingChange();
+}
+
+void TDBMemo::DataChange()
+{
+    QString text;
+    loaded_ = true;
+    if (const TField *f = Field()) {
+        if (IsLongDataType(f->DataType()))
+            text = f->AsString();
+        else
+            text = focused_ && link_->CanModify() ? f->EditText() : f->DisplayText();
+        if (text.size() > Capacity) {
+            // Editing the message would write it into the field.
+            text = QStringLiteral("(%1)").arg(QStringLiteral("Text überschreitet Memo-Kapazität"));
+            loaded_ = false;
+        } else {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        }
+    }
+    showing_ = true;
+    setPlainText(text);
+    showing_ = false;
+    EditingChange();
+}
+
+void TDBMemo::EditingChange()
+{
+    const bool readOnly = !(MayChange() && link_->Editing());
+    if (readOnly == isReadOnly())
+        return;
+    setReadOnly(readOnly);
+    // Read-only, the caret still moves and selects with the keyboard.
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent *event)
+{
+    QChar c;
+    if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        link_->Reset();
+        event->accept();
+        return;
+    }
+    if (ChangesText(event, true) && !StartEdit()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TDBMemo::focusInEvent(QFocusEvent *event)
+{
+    if (!focused_) {
+        focused_ = true;
+        link_->Reset();
+    }
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (!focused_ || !FocusLeftForSameForm(this))
+        return;
+    try {
+        link_->UpdateRecord();
+    } catch (...) {
+        setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+    focused_ = false;
+    link_->Reset();
+}
+
+void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    ShowEditContextMenu(this, event->globalPos(), MayChange(), [this] { return StartEdit(); });
+}

@@ -1,0 +1,99 @@
+#include "TDBNavigator.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace {
+
+// An arrow pointing left or right, with a bar before it for first and last.
+QIcon Glyph(TDBNavigator::TNavigateBtn button)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const bool left = button == TDBNavigator::nbFirst || button == TDBNavigator::nbPrior;
+    const bool bar = button == TDBNavigator::nbFirst || button == TDBNavigator::nbLast;
+    const int tip = left ? 3 : 8, base = left ? 8 : 3;
+    p.drawPolygon(QPolygon({QPoint(tip, 6), QPoint(base, 1), QPoint(base, 11)}));
+    if (bar)
+        p.drawRect(left ? 1 : 9, 1, 1, 10);
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Datensatznavigator"));
+    const char *names[] = {"Erster Datensatz", "Vorheriger Datensatz", "Nächster Datensatz", "Letzter Datensatz"};
+    for (int i = nbFirst; i <= nbLast; ++i) {
+        const auto which = TNavigateBtn(i);
+        auto *b = new QToolButton(this);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(Glyph(which));
+        b->setAccessibleName(QString::fromUtf8(names[i]));
+        if (which == nbPrior || which == nbNext) {
+            b->setAutoRepeat(true);
+            b->setAutoRepeatDelay(RepeatDelay);
+            b->setAutoRepeatInterval(RepeatInterval);
+        }
+        connect(b, &QToolButton::clicked, this, [this, which] { BtnClick(which); });
+        buttons_[i] = b;
+    }
+    UpdateEnabling();
+}
+
+void TDBNavigator::SetDataSource(TDataSource *source)
+{
+    if (source == source_)
+        return;
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source_) {
+        connect(source_, &TDataSource::StateChanged, this, &TDBNavigator::UpdateEnabling);
+        connect(source_, &TDataSource::RecordMoved, this, &TDBNavigator::UpdateEnabling);
+        connect(source_, &TDataSource::DataSetChanged, this, &TDBNavigator::UpdateEnabling);
+    }
+    UpdateEnabling();
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn button)
+{
+    if (!source_ || source_->State() == dsInactive)
+        return;
+    TDataSet *ds = source_->DataSet();
+    switch (button) {
+    case nbFirst: ds->First(); break;
+    case nbPrior: ds->Prior(); break;
+    case nbNext: ds->Next(); break;
+    case nbLast: ds->Last(); break;
+    }
+}
+
+void TDBNavigator::UpdateEnabling()
+{
+    const bool active = source_ && source_->State() != dsInactive;
+    const bool up = active && !source_->DataSet()->Bof();
+    const bool down = active && !source_->DataSet()->Eof();
+    buttons_[nbFirst]->setEnabled(up);
+    buttons_[nbPrior]->setEnabled(up);
+    buttons_[nbNext]->setEnabled(down);
+    buttons_[nbLast]->setEnabled(down);
+}
+
+// The buttons share the width; the last one takes what division leaves.
+void TDBNavigator::resizeEvent(QResizeEvent *)
+{
+    const int n = int(buttons_.size());
+    for (int i = 0; i < n; ++i) {
+        const int left = width() * i / n, right = width() * (i + 1) / n;
+        buttons_[i]->setGeometry(left, 0, right - left, height());
+    }
+}
