@@ -66,13 +66,18 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+// Entered other than by a click (with Tab, or as the first control of a
+// window that becomes active), the whole text is selected.
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!focused_) {
+    const bool entered = !focused_;
+    if (entered) {
         focused_ = true;
         link_->Reset();
     }
     QLineEdit::focusInEvent(event);
+    if (entered && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+        selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)

@@ -10,7 +10,7 @@
 // the text first starts the edit through the data source. Esc puts the
 // field's value back. The text goes into the field when the focus moves to
 // another control of the window; a refusal is shown and the focus stays.
-// Entered with the keyboard it selects its whole text (AutoSelect).
+// Entered other than with the mouse it selects its whole text (AutoSelect).
 class TDBEdit : public QLineEdit
 {
     Q_OBJECT

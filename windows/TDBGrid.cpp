@@ -484,7 +484,16 @@ void TDBGrid::DeleteRow()
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     box.setWindowModality(Qt::ApplicationModal);
-    if (box.exec() != QMessageBox::Ok)
+    // Centred on the screen, so it has no owner; afterwards the window is
+    // active again with the focus where it was.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = box.exec();
+    if (active)
+        active->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    if (answer != QMessageBox::Ok)
         return;
     // The user asked for the row to go: changes being edited go with it,
     // while a new row is just dropped.

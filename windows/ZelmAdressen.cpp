@@ -1,6 +1,7 @@
 #include "ZelmAdressen.h"
 
 #include "FindFirstMatch.h"
+#include "RadioGroup.h"
 #include "Zelmdata.h"
 
 #include <QVBoxLayout>
@@ -59,6 +60,8 @@ TFAdressen::TFAdressen(QWidget *owner) : TForm(owner)
     Kdnr = new QRadioButton(QStringLiteral("Kdnr"), Panel1);
     Kdnr->setObjectName(QStringLiteral("Kdnr"));
     Place(Kdnr, 335, 10, 46, 17);
+
+    MakeRadioGroup({Name, Kdnr});
 
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "ZelmArtikel.h"
 
 #include "FindFirstMatch.h"
+#include "RadioGroup.h"
 #include "Zelmdata.h"
 
 #include <QVBoxLayout>
@@ -54,6 +55,8 @@ TFartikel::TFartikel(QWidget *owner) : TForm(owner)
     kubez->setObjectName(QStringLiteral("kubez"));
     Place(kubez, 285, 5, 113, 17);
     kubez->setChecked(true);
+
+    MakeRadioGroup({artnr, kubez});
 
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

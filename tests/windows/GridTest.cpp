@@ -50,3 +50,360 @@ TEST_F(Grid, TitlesCellsAndAlignment)
     EXPECT_EQ(align(3), Qt::AlignRight);
     EXPECT_EQ(artikel()->verticalHeader()->width(), 11);
 }
+
+namespace {
+
+class AddressGrid : public Grid
+{
+protected:
+    void SetUp() override
+    {
+        Grid::SetUp();
+        Activate(FAdressen);
+        ASSERT_EQ(QApplication::focusWidget(), adressen());
+    }
+    TDataSet *ds() const { return data->N_adressen; }
+    QString Cell(int column) const
+    {
+        return adressen()->model()->index(ds()->CurrentIndex(), column).data().toString();
+    }
+    QLineEdit *editor() const { return adressen()->InplaceEditor(); }
+};
+
+// The indicator's picture of one row.
+QImage Mark(TDBGrid *grid, int row)
+{
+    QHeaderView *indicator = grid->verticalHeader();
+    const QImage all = indicator->viewport()->grab().toImage();
+    return all.copy(0, indicator->sectionViewportPosition(row), indicator->width(), indicator->sectionSize(row));
+}
+
+} // namespace
+
+TEST_F(AddressGrid, ModelKeepsItsPromisesThroughEveryChange)
+{
+    QAbstractItemModelTester tester(adressen()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    FAdressen->suchADR->setText(QStringLiteral("Mü"));
+    ds()->Close();
+    ds()->Open();
+    EXPECT_EQ(adressen()->model()->rowCount(), 124);
+}
+
+TEST_F(AddressGrid, IndicatorMarksOnlyTheCurrentRowWithItsState)
+{
+    Key(Qt::Key_Down);
+    const QImage blank = Mark(adressen(), 0);
+    const QImage browsing = Mark(adressen(), 1);
+    EXPECT_EQ(Mark(adressen(), 2), blank);
+    EXPECT_NE(browsing, blank);
+    ds()->Edit();
+    const QImage editing = Mark(adressen(), 1);
+    ds()->Cancel();
+    Key(Qt::Key_Insert);
+    const QImage inserting = Mark(adressen(), 1);
+    EXPECT_EQ(Mark(adressen(), 2), blank) << "the row below the new one";
+    EXPECT_NE(editing, blank);
+    EXPECT_NE(inserting, blank);
+    EXPECT_NE(editing, browsing);
+    EXPECT_NE(inserting, browsing);
+    EXPECT_NE(inserting, editing);
+}
+
+TEST_F(AddressGrid, CellEditorOpensByTypingF2OrEnterAndClosesWithEnterOrEsc)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(adressen()->SelectedField(), data->N_adressenNa3);
+
+    Type(QStringLiteral("Xy"));
+    ASSERT_TRUE(adressen()->EditorMode());
+    EXPECT_EQ(editor()->text(), QStringLiteral("Xy"));
+    EXPECT_EQ(ds()->State(), dsEdit) << "typing starts the row's edit";
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(adressen()->EditorMode());
+    EXPECT_EQ(Cell(2), QStringLiteral("Xy")) << "Enter puts the text into the field";
+    EXPECT_EQ(ds()->State(), dsEdit);
+
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(adressen()->EditorMode());
+    Type(QStringLiteral("z"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("Xyz")) << "F2: the caret at the end";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(adressen()->EditorMode());
+    EXPECT_EQ(Cell(2), QStringLiteral("Xy")) << "the first Esc drops what was typed";
+    EXPECT_EQ(ds()->State(), dsEdit);
+
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(adressen()->EditorMode());
+    Type(QStringLiteral("A"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("A")) << "Enter: the whole text selected";
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ds()->State(), dsBrowse) << "the second Esc cancels the row";
+    EXPECT_EQ(Cell(2), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where Na3 is not null")), "0");
+}
+
+TEST_F(AddressGrid, KeystrokesTheFieldCannotHoldAreRefused)
+{
+    // AdrNr, a whole number.
+    Type(QStringLiteral("x"));
+    EXPECT_FALSE(adressen()->EditorMode());
+    EXPECT_EQ(ds()->State(), dsBrowse) << "a refused character starts nothing";
+    Type(QStringLiteral("-7"));
+    ASSERT_TRUE(adressen()->EditorMode());
+    Type(QStringLiteral("x,e"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("-7"));
+}
+
+TEST_F(AddressGrid, TextTheFieldRefusesStaysInTheEditor)
+{
+    Type(QStringLiteral("1-2"));
+    QList<Box> boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Tab); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("'1-2' ist keine gültige ganze Zahl für das Feld 'AdrNr'"));
+    EXPECT_EQ(adressen()->SelectedIndex(), 0);
+    EXPECT_TRUE(adressen()->EditorMode());
+    EXPECT_EQ(editor()->text(), QStringLiteral("1-2"));
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+}
+
+TEST_F(AddressGrid, ARefusedPostKeepsTheTypedTextAndTheEditingMark)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type(QStringLiteral("ungültig"));
+    QList<Box> boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Down); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive)) << boxes[0].text.toStdString();
+    EXPECT_EQ(ds()->State(), dsEdit);
+    EXPECT_EQ(ds()->RecNo(), 1);
+    EXPECT_EQ(Cell(2), QStringLiteral("ungültig"));
+    EXPECT_NE(Mark(adressen(), 0), Mark(adressen(), 1));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ds()->State(), dsBrowse);
+    EXPECT_EQ(Cell(2), QString());
+}
+
+TEST_F(AddressGrid, DownOnTheLastRowAppendsAndLeavingTheUntouchedRowDropsIt)
+{
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(ds()->RecNo(), 124);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ds()->State(), dsInsert);
+    EXPECT_EQ(adressen()->model()->rowCount(), 125);
+    EXPECT_EQ(ds()->CurrentIndex(), 124);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(adressen()->model()->rowCount(), 125) << "no second new row";
+    Key(Qt::Key_Up);
+    EXPECT_EQ(ds()->State(), dsBrowse);
+    EXPECT_EQ(adressen()->model()->rowCount(), 124);
+    EXPECT_EQ(ds()->RecNo(), 124);
+
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ds()->State(), dsInsert);
+    FAdressen->suchADR->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(ds()->State(), dsBrowse) << "the focus leaving the grid drops it too";
+    EXPECT_EQ(adressen()->model()->rowCount(), 124);
+}
+
+TEST_F(AddressGrid, ANewRowTypedIntoIsWrittenWhenLeft)
+{
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    Type(QStringLiteral("5000"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("Neukunde"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(ds()->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select Na2 from tbl_Kunden_Adressen where AdrNr = 5000")), "Neukunde");
+}
+
+TEST_F(AddressGrid, InsertAddsARowBeforeTheCurrentOne)
+{
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(ds()->State(), dsInsert);
+    EXPECT_EQ(ds()->CurrentIndex(), 2);
+    EXPECT_EQ(Row(adressen(), 2), QStringList(7, QString()));
+    EXPECT_EQ(Row(adressen(), 3)[1], QStringLiteral("Kunde 003"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ds()->State(), dsBrowse) << "moving off the untouched row drops it";
+    EXPECT_EQ(Cell(1), QStringLiteral("Kunde 003"));
+}
+
+TEST_F(AddressGrid, CtrlDeleteAsksAndDeletesOnlyOnOk)
+{
+    FAdressen->suchADR->setText(QStringLiteral("Meier"));
+    adressen()->setFocus();
+    QList<Box> boxes = Boxes(Qt::Key_Escape, [] { Key(Qt::Key_Delete, Qt::ControlModifier); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Bestätigung"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Datensatz löschen?"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes[0].buttons, (QStringList{"OK", "Abbrechen"}));
+    EXPECT_EQ(boxes[0].defaultButton, QStringLiteral("OK"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where AdrNr = 2001")), "1");
+    EXPECT_EQ(Cell(1), QStringLiteral("Meier"));
+
+    boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Delete, Qt::ControlModifier); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where AdrNr = 2001")), "0");
+    EXPECT_EQ(Cell(1), QStringLiteral("Müller")) << "the next row is current";
+    EXPECT_EQ(adressen()->model()->rowCount(), 123);
+}
+
+TEST_F(AddressGrid, CtrlDeleteOnARowBeingEditedDeletesIt)
+{
+    Type(QStringLiteral("9"));
+    ASSERT_EQ(ds()->State(), dsEdit);
+    Boxes(Qt::Key_Return, [] { Key(Qt::Key_Delete, Qt::ControlModifier); });
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where AdrNr = 1001")), "0");
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where AdrNr = 9")), "0");
+}
+
+TEST_F(AddressGrid, TabMovesBetweenCellsAndRowsAndNeverLeavesTheGrid)
+{
+    for (int i = 0; i < 6; ++i)
+        Key(Qt::Key_Tab);
+    EXPECT_EQ(adressen()->SelectedIndex(), 6);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(adressen()->SelectedIndex(), 0);
+    EXPECT_EQ(ds()->RecNo(), 2);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(adressen()->SelectedIndex(), 6);
+    EXPECT_EQ(ds()->RecNo(), 1);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(adressen()->SelectedIndex(), 0) << "nothing before the first cell";
+    EXPECT_EQ(QApplication::focusWidget(), adressen());
+
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(ds()->State(), dsInsert) << "past the last cell a new row";
+    EXPECT_EQ(adressen()->SelectedIndex(), 0);
+}
+
+TEST_F(AddressGrid, ColumnsMovedByTheUserChangeTheOrderOfTab)
+{
+    adressen()->horizontalHeader()->moveSection(6, 1); // Ort now second
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(adressen()->SelectedIndex(), 6);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(adressen()->SelectedIndex(), 1);
+}
+
+TEST_F(AddressGrid, TheFocusLeavingWritesTheEditorsText)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type(QStringLiteral("abc"));
+    FAdressen->suchADR->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(adressen()->EditorMode());
+    EXPECT_EQ(data->N_adressenNa3->AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(ds()->State(), dsEdit);
+}
+
+TEST_F(AddressGrid, MouseMovesToTheCellAndOpensTheEditorOnTheCurrentOne)
+{
+    const QRect cell = adressen()->visualRect(adressen()->model()->index(3, 2));
+    QTest::mouseClick(adressen()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds()->RecNo(), 4);
+    EXPECT_EQ(adressen()->SelectedIndex(), 2);
+    EXPECT_FALSE(adressen()->EditorMode());
+    QTest::mouseClick(adressen()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(adressen()->EditorMode());
+
+    QHeaderView *indicator = adressen()->verticalHeader();
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
+                      QPoint(5, indicator->sectionViewportPosition(6) + 3));
+    EXPECT_EQ(ds()->RecNo(), 7);
+}
+
+TEST_F(AddressGrid, ScrollBarAndWheelMoveTheCurrentRowAndTheRowsFollow)
+{
+    QScrollBar *bar = adressen()->verticalScrollBar();
+    const int rows = adressen()->VisibleRowCount();
+    ASSERT_GT(rows, 5);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(ds()->WindowTop(), 1);
+    EXPECT_EQ(ds()->CurrentIndex(), rows) << "the new bottom row is current";
+    EXPECT_EQ(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(ds()->CurrentIndex(), 2 * rows);
+    EXPECT_EQ(bar->value(), ds()->WindowTop());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(ds()->RecNo(), 124);
+    EXPECT_EQ(bar->value(), 124 - rows);
+    bar->setSliderPosition(10);
+    EXPECT_EQ(ds()->WindowTop(), 10);
+    EXPECT_EQ(ds()->CurrentIndex(), 10);
+
+    QWheelEvent wheel(QPointF(20, 20), adressen()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(adressen()->viewport(), &wheel);
+    EXPECT_EQ(ds()->CurrentIndex(), 11);
+}
+
+TEST_F(AddressGrid, TheCurrentCellIsHighlightedOnlyWhileTheGridHasTheFocus)
+{
+    const QRect cell = adressen()->visualRect(adressen()->currentIndex());
+    auto colour = [&] { return adressen()->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2)); };
+    const QColor focused = colour();
+    FAdressen->suchADR->setFocus();
+    EXPECT_EQ(colour(), adressen()->palette().color(QPalette::Base));
+    EXPECT_NE(focused, colour());
+}
+
+namespace {
+
+class ArticleWithoutEKMitt : public Grid
+{
+protected:
+    QStringList Changes() const override
+    {
+        return {QStringLiteral("alter table tbl_Artikel_Extrakt drop column EKMitt")};
+    }
+};
+
+} // namespace
+
+TEST_F(ArticleWithoutEKMitt, AColumnWithoutFieldIsEmptyAndSkipped)
+{
+    EXPECT_EQ(Titles(artikel()), (QStringList{"ArtNr", "SuchBeg", "KuBez1", "EKMitt", "VK0PreisNt"}));
+    EXPECT_EQ(Row(artikel(), 0), (QStringList{"A0001", "(MEMO)", "Artikel 01", "", "2,00"}));
+    Activate(Fartikel);
+    artikel()->setFocus();
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(artikel()->SelectedIndex(), 2);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(artikel()->SelectedIndex(), 4);
+    Key(Qt::Key_Left);
+    Type(QStringLiteral("1"));
+    EXPECT_FALSE(artikel()->EditorMode()) << "it cannot be edited";
+    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
+    EXPECT_EQ(detailError, QStringLiteral("DBEdit5: Das Feld 'EKMitt' wurde nicht gefunden"));
+}
+
+TEST_F(Grid, LongTextCannotBeEditedInTheGrid)
+{
+    Activate(Fartikel);
+    artikel()->setFocus();
+    Key(Qt::Key_Right);
+    ASSERT_EQ(artikel()->SelectedField()->FieldName(), QStringLiteral("SuchBeg"));
+    Type(QStringLiteral("a"));
+    Key(Qt::Key_F2);
+    EXPECT_FALSE(artikel()->EditorMode());
+    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
+}

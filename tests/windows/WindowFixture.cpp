@@ -72,7 +72,11 @@ void WindowFixture::CreateDataAndFrame()
     settings.catalog = file;
     data = std::make_unique<TData>(nullptr, settings);
     Data = data.get();
-    data->OnCreate(data.get());
+    try {
+        data->OnCreate(data.get());
+    } catch (const Exception &e) {
+        createError = e.message();
+    }
     frame = std::make_unique<TFmain>(nullptr);
     Fmain = frame.get();
 }
@@ -84,8 +88,28 @@ void WindowFixture::CreateWindows()
     FAdressen->show();
     Fartikel = new TFartikel(frame.get());
     Fartikel->show();
-    Fartikeldetail = new TFartikeldetail(frame.get());
-    Fartikeldetail->show();
+    try {
+        Fartikeldetail = new TFartikeldetail(frame.get());
+        Fartikeldetail->show();
+    } catch (const Exception &e) {
+        detailError = e.message();
+    }
+}
+
+void WindowFixture::Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void WindowFixture::Type(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        if (c.unicode() < 128)
+            QTest::keyClicks(w, QString(c));
+        else // QTest knows keys for ASCII only
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
 }
 
 void WindowFixture::TearDown()
@@ -102,6 +126,14 @@ void WindowFixture::TearDown()
 QByteArray WindowFixture::Scalar(const QString &sql) const
 {
     return scalar(file, sql);
+}
+
+QList<Box> WindowFixture::Boxes(Qt::Key answer, const std::function<void()> &action)
+{
+    const QList<Box> boxes = BoxesAnswered(answer, action);
+    // The frame is active again, with the focus where the box left it.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    return boxes;
 }
 
 void WindowFixture::Activate(QMdiSubWindow *window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ARtikeldetail.h"
+#include "Boxes.h"
 #include "Main.h"
 #include "QtPrinters.h"
 #include "ZelmAdressen.h"
@@ -41,8 +42,18 @@ protected:
     // The active child becomes this one, as a click on its title would.
     void Activate(QMdiSubWindow *window);
 
+    // Message boxes the action shows, answered with the key; afterwards the
+    // frame is active again.
+    QList<Box> Boxes(Qt::Key answer, const std::function<void()> &action);
+
+    // Keys as the user presses them: to whatever has the focus.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void Type(const QString &text);
+
     QTemporaryDir dir;
     QString file;
+    QString createError; // what the data module's OnCreate raised
+    QString detailError; // why the detail window could not be created
     std::unique_ptr<TData> data;
     std::unique_ptr<TFmain> frame;
 };

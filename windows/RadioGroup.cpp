@@ -1,0 +1,12 @@
+#include "RadioGroup.h"
+
+#include <QRadioButton>
+
+void MakeRadioGroup(std::initializer_list<QRadioButton *> buttons)
+{
+    for (QRadioButton *b : buttons) {
+        auto follow = [b](bool checked) { b->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
+        follow(b->isChecked());
+        QObject::connect(b, &QRadioButton::toggled, b, follow);
+    }
+}
