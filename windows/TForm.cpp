@@ -86,6 +86,10 @@ void TForm::Activated()
 {
     QWidget *target = activatedBefore_ && lastFocus_ ? lastFocus_.data() : FirstTabStop();
     activatedBefore_ = true;
+    // A part that has gone since (a grid's cell editor) leaves the focus to
+    // the control it belongs to.
+    while (target && target != this && !(target->isVisibleTo(this) && target->focusPolicy() != Qt::NoFocus))
+        target = target->parentWidget();
     if (target)
         target->setFocus(Qt::ActiveWindowFocusReason);
 }

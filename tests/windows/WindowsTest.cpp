@@ -55,6 +55,19 @@ TEST_F(Windows, FirstActivationFocusesTheFirstTabStopLaterTheLastFocus)
     EXPECT_EQ(QApplication::focusWidget(), Fartikel->DBGrid1);
 }
 
+TEST_F(Windows, TheFocusReturnsToTheGridWhenItsEditorWentMeanwhile)
+{
+    Activate(Fartikel);
+    Fartikel->DBGrid1->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), Fartikel->DBGrid1->InplaceEditor());
+    Activate(Fartikeldetail);
+    QTest::mouseClick(Fartikeldetail->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
+    EXPECT_FALSE(Fartikel->DBGrid1->EditorMode()) << "the row moved";
+    Activate(Fartikel);
+    EXPECT_EQ(QApplication::focusWidget(), Fartikel->DBGrid1);
+}
+
 TEST_F(Windows, TypingMuFindsTheFirstSuchNameAndCentresIt)
 {
     Activate(FAdressen);
