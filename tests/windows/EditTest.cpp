@@ -106,6 +106,23 @@ TEST_F(Detail, ARefusedTextIsShownAndTheFocusStays)
     EXPECT_EQ(w()->DBEdit5->selectedText(), QStringLiteral("1-2"));
 }
 
+TEST_F(Detail, ARefusedTextStopsTheNavigatorUntilItIsPutRight)
+{
+    Focus(w()->DBEdit5);
+    Type(QStringLiteral("1-2"));
+    QToolButton *next = Fartikel->DBNavigator1->Button(TDBNavigator::nbNext);
+    const QList<Box> boxes = Boxes(Qt::Key_Return, [next] { QTest::mouseClick(next, Qt::LeftButton); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(ds()->RecNo(), 1);
+    EXPECT_EQ(ds()->State(), dsEdit);
+    EXPECT_EQ(w()->DBEdit5->text(), QStringLiteral("1-2"));
+    Focus(w()->DBEdit5);
+    Key(Qt::Key_Escape);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(ds()->RecNo(), 2);
+    EXPECT_EQ(ds()->State(), dsBrowse);
+}
+
 TEST_F(Detail, TheMemoShowsTheWholeTextAndWritesLinesWithCrLf)
 {
     Focus(w()->DBMemo1);

@@ -115,6 +115,39 @@ TEST_F(AddressGrid, IndicatorMarksOnlyTheCurrentRowWithItsState)
     EXPECT_NE(inserting, editing);
 }
 
+TEST_F(AddressGrid, KeysMoveTheCurrentRowAndCell)
+{
+    const int rows = adressen()->VisibleRowCount();
+    struct Step
+    {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int recNo, column;
+    };
+    const Step steps[] = {
+        {"down", Qt::Key_Down, Qt::NoModifier, 2, 0},
+        {"page down", Qt::Key_PageDown, Qt::NoModifier, 2 + rows, 0},
+        {"page up", Qt::Key_PageUp, Qt::NoModifier, 2, 0},
+        {"up", Qt::Key_Up, Qt::NoModifier, 1, 0},
+        {"up at the first row", Qt::Key_Up, Qt::NoModifier, 1, 0},
+        {"right", Qt::Key_Right, Qt::NoModifier, 1, 1},
+        {"end", Qt::Key_End, Qt::NoModifier, 1, 6},
+        {"right at the last column", Qt::Key_Right, Qt::NoModifier, 1, 6},
+        {"home", Qt::Key_Home, Qt::NoModifier, 1, 0},
+        {"ctrl+end", Qt::Key_End, Qt::ControlModifier, 124, 0},
+        {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, 1, 0},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        Key(s.key, s.modifiers);
+        EXPECT_EQ(ds()->RecNo(), s.recNo);
+        EXPECT_EQ(adressen()->SelectedIndex(), s.column);
+        EXPECT_EQ(adressen()->currentIndex(), adressen()->model()->index(s.recNo - 1, s.column));
+        EXPECT_EQ(adressen()->verticalScrollBar()->value(), ds()->WindowTop()) << "the rows follow";
+    }
+}
+
 TEST_F(AddressGrid, CellEditorOpensByTypingF2OrEnterAndClosesWithEnterOrEsc)
 {
     Key(Qt::Key_Right);
