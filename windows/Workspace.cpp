@@ -22,7 +22,8 @@ int TWorkspace::CascadeStep() const
 
 QList<QMdiSubWindow *> TWorkspace::ArrangedChildren(QRect *space)
 {
-    *space = viewport()->rect();
+    // The whole workspace: scroll bars shown now go once the children fit.
+    *space = QRect(QPoint(0, 0), maximumViewportSize());
     QList<QMdiSubWindow *> arranged;
     const auto children = subWindowList(QMdiArea::StackingOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -148,6 +148,16 @@ TEST_F(Frame, WorkspaceHasASunkenEdgeAndScrollBarsWhenAChildLiesOutside)
     forms[0]->move(space().width() - 40, 10);
     QApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace()->horizontalScrollBar()->isVisible(); }));
+
+    // Tiling fills the workspace as it is without the scroll bars.
+    InFenster({Qt::Key_N});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace()->horizontalScrollBar()->isVisible(); }));
+    int right = 0;
+    for (QMdiSubWindow *w : Arranged(true)) {
+        EXPECT_EQ(w->height(), space().height()) << w->windowTitle().toStdString();
+        right = std::max(right, w->geometry().right() + 1);
+    }
+    EXPECT_EQ(right, space().width());
 }
 
 TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
