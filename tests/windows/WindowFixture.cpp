@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "DemoDatabase.h"
 #include "SqliteFile.h"
 
 #include <QLocale>
@@ -58,7 +59,10 @@ void WindowFixture::SetUp()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(dir.isValid());
     file = dir.filePath(QStringLiteral("fixture.sqlite"));
-    makeSqliteFile(file, FixtureSql() + Changes());
+    if (DemoRows())
+        createDemoDatabase(file, DemoRows(), DemoRows());
+    else
+        makeSqliteFile(file, FixtureSql() + Changes());
     CreateDataAndFrame();
     CreateWindows();
     frame->show();

@@ -31,6 +31,9 @@ protected:
 
     // Statements run on the file before the program opens it.
     virtual QStringList Changes() const { return {}; }
+    // Instead: the program's own demo database, with this many addresses and
+    // articles (0: the fixture above).
+    virtual int DemoRows() const { return 0; }
 
     // Builds the data module and the frame; CreateWindows the children.
     void CreateDataAndFrame();

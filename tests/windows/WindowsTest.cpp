@@ -292,3 +292,39 @@ TEST_F(AddressesClosed, AWindowOverAClosedDataSetIsEmptyAndItsSearchFails)
     EXPECT_EQ(FAdressen->suchADR->text(), QStringLiteral("M"));
     EXPECT_EQ(Enabled(Fartikel->DBNavigator1), QStringLiteral("0011")) << "the articles work";
 }
+
+namespace {
+
+class DemoDatabase : public Windows
+{
+protected:
+    int DemoRows() const override { return 50; }
+};
+
+} // namespace
+
+// The whole way on the program's own demo database: a view written through
+// to its table, a new article, a deletion.
+TEST_F(DemoDatabase, EditsAddsAndDeletesReachTheFile)
+{
+    Activate(FAdressen);
+    FAdressen->DBGrid1->SetSelectedIndex(2);
+    const QByteArray nr = QByteArray::number(data->N_adressenAdrNr->AsLargeInt());
+    Type(QStringLiteral("Zweitname"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Scalar(QStringLiteral("select Na3 from tbl_Kunden_Adressen where AdrNr = %1").arg(nr)), "Zweitname");
+
+    Activate(Fartikel);
+    Fartikel->DBGrid1->setFocus();
+    Key(Qt::Key_Insert);
+    Type(QStringLiteral("T-1"));
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("Testartikel"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Scalar(QStringLiteral("select KuBez1 from tbl_Artikel_Extrakt where ArtNr = 'T-1' collate binary")), "Testartikel");
+
+    Fartikel->suche->setText(QStringLiteral("Testartikel"));
+    Boxes(Qt::Key_Return, [] { Key(Qt::Key_Delete, Qt::ControlModifier); });
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Artikel_Extrakt where ArtNr = 'T-1' collate binary")), "0");
+}
