@@ -154,9 +154,10 @@ bool TDBGrid::HasFocusWithin() const
     return hasFocus() || editor_->hasFocus();
 }
 
+// Shown, even while the window is minimised: its text still counts.
 bool TDBGrid::EditorMode() const
 {
-    return editor_->isVisible();
+    return !editor_->isHidden();
 }
 
 int TDBGrid::RowHeight() const
@@ -506,9 +507,8 @@ void TDBGrid::DeleteRow()
 
 bool TDBGrid::CanEditCell() const
 {
-    TDataSet *ds = ActiveDataSet();
     const TField *f = SelectedField();
-    return ds && ds->CanModify() && f && f->CanModify() && !NotEditableType(f->DataType());
+    return ActiveDataSet() && f && f->CanModify() && !NotEditableType(f->DataType());
 }
 
 bool TDBGrid::StartEdit()
@@ -562,7 +562,7 @@ void TDBGrid::ShowEditorChar(QKeyEvent *event)
 void TDBGrid::HideEditor()
 {
     editorModified_ = false;
-    if (!editor_->isVisible())
+    if (!EditorMode())
         return;
     if (editor_->hasFocus())
         setFocus(Qt::OtherFocusReason);
@@ -571,7 +571,7 @@ void TDBGrid::HideEditor()
 
 void TDBGrid::PlaceEditor()
 {
-    if (!editor_->isVisible())
+    if (!EditorMode())
         return;
     const QRect cell = visualRect(currentIndex());
     if (cell.isValid())

@@ -347,6 +347,16 @@ TEST_F(AddressGrid, TheFocusLeavingWritesTheEditorsText)
     EXPECT_EQ(ds()->State(), dsEdit);
 }
 
+TEST_F(AddressGrid, TextInTheEditorOfAMinimisedWindowIsStillPosted)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type(QStringLiteral("bleibt"));
+    FAdressen->showMinimized();
+    ds()->Next();
+    EXPECT_EQ(Scalar(QStringLiteral("select Na3 from tbl_Kunden_Adressen where AdrNr = 1001")), "bleibt");
+}
+
 TEST_F(AddressGrid, MouseMovesToTheCellAndOpensTheEditorOnTheCurrentOne)
 {
     const QRect cell = adressen()->visualRect(adressen()->model()->index(3, 2));
