@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTranslator>
 #include <QWidget>
 #include <typeinfo>
 
@@ -50,6 +52,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     // The program's icon: every window without one of its own shows it.
     setWindowIcon(QIcon(QStringLiteral(":/ZelmDaten.png")));
+    // The program speaks German whatever the locale, Qt's own texts too
+    // (context menus, standard buttons).
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 #ifndef QT_NO_SESSIONMANAGER
     // At log-off the program agrees without a question; it keeps nothing to
     // restore, so the session does not start it again.
