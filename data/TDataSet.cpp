@@ -106,14 +106,17 @@ void TDataSet::MakeFieldDefs()
         TFieldDef def;
         def.Column = i;
         def.DataType = *type;
-        def.Size = c.size;
+        // A GUID is edited as its braced text, not as its 16 bytes.
+        def.Size = *type == ftGuid ? 38 : c.size;
+        def.Precision = c.precision;
+        def.Scale = c.scale;
         def.Hidden = c.rowIdentifier;
         def.ReadOnly = (!c.updatable && !c.updatabilityUnknown) || c.autoIncrement;
         def.Name = c.name;
         if (def.Name.isEmpty() || taken(def.Name)) {
-            const QString pattern = def.Name.isEmpty() ? QStringLiteral("COLUMN%1") : c.name + QStringLiteral("_%1");
+            const QString stem = def.Name.isEmpty() ? QStringLiteral("COLUMN") : c.name + u'_';
             for (int n = 1;; ++n) {
-                def.Name = pattern.arg(n);
+                def.Name = stem + QString::number(n);
                 if (!taken(def.Name))
                     break;
             }
@@ -146,6 +149,8 @@ void TDataSet::BindFields()
             auto *f = new TField(def.DataType, this);
             f->SetFieldName(def.Name);
             f->SetSize(def.Size);
+            f->SetPrecision(def.Precision);
+            f->SetScale(def.Scale);
             f->SetReadOnly(def.ReadOnly);
             f->dataSet_ = this;
             f->column_ = def.Column;

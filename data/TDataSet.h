@@ -21,6 +21,8 @@ struct TFieldDef
     QString Name;
     TFieldType DataType = ftUnknown;
     int Size = 0;
+    int Precision = 0;     // fixed point: all digits, and of them
+    int Scale = 0;         // the decimals
     bool Hidden = false;   // a row identifier: no field is made for it
     bool ReadOnly = false; // not updatable, or auto-increment
     int Column = 0;        // index into the result's columns

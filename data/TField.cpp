@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -108,6 +109,16 @@ double TField::AsFloat() const
 }
 
 namespace {
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool AllAsciiDigits(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(), IsAsciiDigit);
+}
 
 QLocale UserLocale()
 {
@@ -220,10 +231,14 @@ Value TField::ParseText(const QString &text) const
     auto refuse = [this, &text](const QString &what) -> Value {
         throw EDatabaseError(QStringLiteral("'%1' ist %2 für das Feld '%3'").arg(text, what, fieldName_));
     };
-    if (IsTextType(type_) || type_ == ftGuid) {
+    auto outOfRange = [this](const QString &t, const QString &low, const QString &high) -> Value {
+        throw EDatabaseError(QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3 bis %4)")
+                                 .arg(t, fieldName_, low, high));
+    };
+    if (IsTextType(type_)) {
         if (size_ > 0 && text.size() > size_)
             throw EDatabaseError(QStringLiteral("Der Text ist zu lang für das Feld '%1': höchstens %2 Zeichen")
-                                     .arg(fieldName_).arg(size_));
+                                     .arg(fieldName_, QString::number(size_)));
         return Value::text(text);
     }
     if (IsLongDataType(type_))
@@ -233,14 +248,9 @@ Value TField::ParseText(const QString &text) const
         return Value();
     switch (type_) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
-        bool ok = false;
-        const QString digits = t.startsWith(u'+') ? t.mid(1) : t;
-        const qlonglong n = digits.toLongLong(&ok);
-        bool digitsOnly = !digits.isEmpty();
-        for (qsizetype i = 0; i < digits.size(); ++i)
-            if (!digits[i].isDigit() && !(i == 0 && digits[i] == u'-'))
-                digitsOnly = false;
-        if (!digitsOnly)
+        const bool hasSign = t.front() == u'-' || t.front() == u'+';
+        const QString digits = hasSign ? t.mid(1) : t;
+        if (digits.isEmpty() || !AllAsciiDigits(digits))
             return refuse(QStringLiteral("keine gültige ganze Zahl"));
         qlonglong low = std::numeric_limits<qint64>::min(), high = std::numeric_limits<qint64>::max();
         if (type_ == ftSmallint) { low = -32768; high = 32767; }
@@ -249,9 +259,11 @@ Value TField::ParseText(const QString &text) const
             low = std::numeric_limits<qint32>::min();
             high = std::numeric_limits<qint32>::max();
         }
+        // Fails only for digits beyond 64 bits.
+        bool ok = false;
+        const qlonglong n = (t.front() == u'-' ? t : digits).toLongLong(&ok);
         if (!ok || n < low || n > high)
-            throw EDatabaseError(QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3 bis %4)")
-                                     .arg(t, fieldName_).arg(low).arg(high));
+            return outOfRange(t, QString::number(low), QString::number(high));
         return Value::integer(n);
     }
     case ftFloat: {
@@ -273,15 +285,46 @@ Value TField::ParseText(const QString &text) const
         }
         const qsizetype at = digits.indexOf(point);
         QString whole = at < 0 ? digits : digits.left(at);
-        const QString fraction = at < 0 ? QString() : digits.mid(at + point.size());
-        auto allDigits = [](const QString &s) {
-            return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        };
-        if ((whole.isEmpty() && fraction.isEmpty()) || !allDigits(whole) || !allDigits(fraction))
+        QString fraction = at < 0 ? QString() : digits.mid(at + point.size());
+        if ((whole.isEmpty() && fraction.isEmpty()) || !AllAsciiDigits(whole) || !AllAsciiDigits(fraction))
             return refuse(QStringLiteral("keine gültige Zahl"));
         if (whole.isEmpty())
             whole = QStringLiteral("0");
-        return Value::text(sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction));
+        auto decimal = [&] { return Value::text(sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction)); };
+        const Value typed = decimal();
+        // What the field holds goes back unchanged, even with more digits
+        // than the column declares (SQLite keeps what it was given).
+        if (precision_ > 0 && typed != AsValue()) {
+            // Zeros past the column's decimals lose nothing; other digits
+            // would be rounded away, so they are refused.
+            while (fraction.size() > scale_ && fraction.endsWith(u'0'))
+                fraction.chop(1);
+            if (fraction.size() > scale_) {
+                if (scale_ == 0)
+                    return refuse(QStringLiteral("keine gültige ganze Zahl"));
+                throw EDatabaseError(QStringLiteral("'%1' hat zu viele Nachkommastellen für das Feld '%2': höchstens %3")
+                                         .arg(text, fieldName_, QString::number(scale_)));
+            }
+            const int wholeDigits = std::max(0, precision_ - scale_);
+            qsizetype first = 0;
+            while (first < whole.size() && whole[first] == u'0')
+                ++first;
+            if (whole.size() - first > wholeDigits) {
+                QString high = wholeDigits > 0 ? QString(wholeDigits, u'9') : QStringLiteral("0");
+                if (scale_ > 0)
+                    high += point + QString(scale_, u'9');
+                return outOfRange(t, u'-' + high, high);
+            }
+            return decimal();
+        }
+        return typed;
+    }
+    case ftGuid: {
+        static const QRegularExpression guid(QRegularExpression::anchoredPattern(
+            QStringLiteral("(\\{%1\\}|%1)").arg(QStringLiteral("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"))));
+        if (!guid.match(t).hasMatch())
+            return refuse(QStringLiteral("keine gültige GUID"));
+        return Value::text(t);
     }
     case ftBoolean: {
         const QString l = t.toLower();
@@ -323,14 +366,14 @@ Value TField::ParseText(const QString &text) const
 
 bool TField::IsValidChar(QChar c) const
 {
-    const bool sign = c == u'+' || c == u'-';
+    const bool number = IsAsciiDigit(c) || c == u'+' || c == u'-';
     switch (type_) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        return c.isDigit() || sign;
+        return number;
     case ftCurrency: case ftBCD:
-        return c.isDigit() || sign || c == QLocale().decimalPoint().front();
+        return number || c == QLocale().decimalPoint().front();
     case ftFloat:
-        return c.isDigit() || sign || c == QLocale().decimalPoint().front() || c == u'e' || c == u'E';
+        return number || c == QLocale().decimalPoint().front() || c == u'e' || c == u'E';
     default:
         return true;
     }

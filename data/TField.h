@@ -32,9 +32,15 @@ public:
     QString FieldName() const { return fieldName_; }
     void SetFieldName(const QString &name) { fieldName_ = name; }
     TFieldType DataType() const { return type_; }
-    // Text fields: the most characters an edit accepts.
+    // Text and GUID fields: the most characters an edit accepts.
     int Size() const { return size_; }
     void SetSize(int size) { size_ = size; }
+    // Fixed point: the most digits, and of them the decimals, that the
+    // column holds; precision 0 when the client does not know them.
+    int Precision() const { return precision_; }
+    void SetPrecision(int precision) { precision_ = precision; }
+    int Scale() const { return scale_; }
+    void SetScale(int scale) { scale_ = scale; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool Visible() const { return visible_; }
@@ -75,7 +81,7 @@ public:
     void Clear() { SetAsValue(Value()); }
 
     // Whether a typed character can be part of a value of this type: whole
-    // numbers take digits and + -, fixed point also the decimal separator,
+    // numbers take the digits 0 to 9 and + -, fixed point also the decimal separator,
     // floating point also E and e; other types take everything.
     bool IsValidChar(QChar c) const;
 
@@ -91,6 +97,8 @@ private:
     QString fieldName_;
     QString displayLabel_;
     int size_ = 0;
+    int precision_ = 0;
+    int scale_ = 0;
     bool readOnly_ = false;
     bool visible_ = true;
     TDataSet *dataSet_ = nullptr;

@@ -267,7 +267,7 @@ TEST_F(DataModule, FieldDefinitions)
     TADOQuery query(nullptr);
     query.SetConnection(&connection);
     query.SetSQL({QStringLiteral("select 1 as \"\", 2 as \"\", Nr, Text, Text as TEXT, Nr as text_1, Menge, Betrag,"
-                                 " Preis, Text || '!' as Ausruf from Zaehler")});
+                                 " Preis, Text || '!' as Ausruf, Menge as \"Anteil%1\", Menge as \"anteil%1\" from Zaehler")});
     query.Open();
     struct Expected
     {
@@ -279,7 +279,7 @@ TEST_F(DataModule, FieldDefinitions)
         {"COLUMN1", ftLargeint, true}, {"COLUMN2", ftLargeint, true}, {"Nr", ftAutoInc, true},
         {"Text", ftWideString, false}, {"TEXT_1", ftWideString, false}, {"text_1_1", ftAutoInc, true},
         {"Menge", ftInteger, false},   {"Betrag", ftBCD, false},        {"Preis", ftBCD, false},
-        {"Ausruf", ftWideString, true},
+        {"Ausruf", ftWideString, true}, {"Anteil%1", ftInteger, false}, {"anteil%1_1", ftInteger, false},
     };
     ASSERT_EQ(query.Fields().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

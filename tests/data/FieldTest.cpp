@@ -160,10 +160,12 @@ protected:
         makeSqliteFile(file, {
             QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
                            " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
-                           " Wort TINYINT)"),
+                           " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
+                           " Kennung UNIQUEIDENTIFIER, \"Text%1\" NVARCHAR(2), \"Zahl%1\" SMALLINT)"),
             QStringLiteral("insert into W values (1234567, '', -12, 7, 1234.5, 0.25, 'zwei\r\nZeilen',"
-                           " '2024-02-29', '2024-02-29 13:45:10', 1, 200)"),
-            QStringLiteral("insert into W values (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+                           " '2024-02-29', '2024-02-29 13:45:10', 1, 200, 1.5, 12, 2.5,"
+                           " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'ab', 3)"),
+            QStringLiteral("insert into W (Id) values (2)"),
         });
         ConnectionSettings s;
         s.demo = false;
@@ -226,7 +228,7 @@ TEST_F(Fields, TypedCharactersTheTypeAccepts)
         const char *accepted, *refused;
     };
     const Case cases[] = {
-        {"Id", "0123456789+-", ",.eEax "},
+        {"Id", "0123456789+-", ",.eEax ٣"},
         {"Menge", "0123456789+-", ",eE"},
         {"Preis", "0123456789+-,", "eEx."},
         {"Faktor", "0123456789+-,eE", "x."},
@@ -251,19 +253,53 @@ TEST_F(Fields, TextTheFieldCannotHold)
         const char *field;
         const char *text;
         const char *message; // null: accepted
+        const char *stored = nullptr; // what an accepted text leaves in the row, unless null
     };
     const Case cases[] = {
         {"Id", "12a", "'12a' ist keine gültige ganze Zahl für das Feld 'Id'"},
         {"Id", "1-2", "'1-2' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "-", "'-' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "+-5", "'+-5' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "٣", "'٣' ist keine gültige ganze Zahl für das Feld 'Id'"},
+        {"Id", "1٣", "'1٣' ist keine gültige ganze Zahl für das Feld 'Id'"},
         {"Id", "9223372036854775808",
          "9223372036854775808 liegt außerhalb des Bereichs des Felds 'Id' (-9223372036854775808 bis 9223372036854775807)"},
+        {"Id", "+42", nullptr, "42"},
         {"Id", "-9223372036854775808", nullptr},
         {"Menge", "2147483648", "2147483648 liegt außerhalb des Bereichs des Felds 'Menge' (-2147483648 bis 2147483647)"},
         {"Klein", "40000", "40000 liegt außerhalb des Bereichs des Felds 'Klein' (-32768 bis 32767)"},
         {"Wort", "-1", "-1 liegt außerhalb des Bereichs des Felds 'Wort' (0 bis 65535)"},
         {"Preis", "12.5", "'12.5' ist keine gültige Zahl für das Feld 'Preis'"},
         {"Preis", "1,2,3", "'1,2,3' ist keine gültige Zahl für das Feld 'Preis'"},
+        {"Preis", "١,٥", "'١,٥' ist keine gültige Zahl für das Feld 'Preis'"},
+        {"Preis", "123456789012345678901234",
+         "123456789012345678901234 liegt außerhalb des Bereichs des Felds 'Preis'"
+         " (-9999999999999999,99 bis 9999999999999999,99)"},
+        {"Preis", "-9999999999999999,99", nullptr, "-9999999999999999.99"},
         {"Preis", "-0,75", nullptr},
+        // DECIMAL(5,2): three whole digits and two decimals.
+        {"Betrag", "123456789", "123456789 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)"},
+        {"Betrag", "-1000", "-1000 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)"},
+        {"Betrag", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
+        {"Betrag", "1,001", "'1,001' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
+        {"Betrag", "999,99", nullptr, "999.99"},
+        {"Betrag", "000999,5", nullptr, "000999.5"},
+        {"Betrag", "1,500", nullptr, "1.50"},
+        {"Betrag", ",5", nullptr, "0.5"},
+        // DECIMAL(12,0): whole numbers only.
+        {"Ganz", "12,5", "'12,5' ist keine gültige ganze Zahl für das Feld 'Ganz'"},
+        {"Ganz", "1234567890123", "1234567890123 liegt außerhalb des Bereichs des Felds 'Ganz' (-999999999999 bis 999999999999)"},
+        {"Ganz", "12,00", nullptr, "12"},
+        // MONEY: 19 digits, four of them decimals.
+        {"Geld", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Geld': höchstens 4"},
+        {"Geld", "1234567890123456",
+         "1234567890123456 liegt außerhalb des Bereichs des Felds 'Geld' (-999999999999999,9999 bis 999999999999999,9999)"},
+        {"Geld", "123456789012345,6789", nullptr, "123456789012345.6789"},
+        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF", "'{6F9619FF-8B86-D011-B42D-00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "6F9619FF8B86D011B42D00C04FC964FF", "'6F9619FF8B86D011B42D00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FG}", "'{6F9619FF-8B86-D011-B42D-00C04FC964FG}' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "6f9619ff-8b86-d011-b42d-00c04fc964ff", nullptr, "6f9619ff-8b86-d011-b42d-00c04fc964ff"},
+        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", nullptr, "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
         {"Faktor", "1,5e3", nullptr},
         {"Faktor", "e", "'e' ist keine gültige Zahl für das Feld 'Faktor'"},
         {"Tag", "31.02.2024", "'31.02.2024' ist kein gültiges Datum für das Feld 'Tag'"},
@@ -271,6 +307,9 @@ TEST_F(Fields, TextTheFieldCannotHold)
         {"Zeit", "gestern", "'gestern' ist kein gültiges Datum für das Feld 'Zeit'"},
         {"Name", "sechs!", "Der Text ist zu lang für das Feld 'Name': höchstens 5 Zeichen"},
         {"Name", "fünf!", nullptr},
+        // A field name that looks like a placeholder stays as it is.
+        {"Text%1", "abc", "Der Text ist zu lang für das Feld 'Text%1': höchstens 2 Zeichen"},
+        {"Zahl%1", "40000", "40000 liegt außerhalb des Bereichs des Felds 'Zahl%1' (-32768 bis 32767)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
@@ -282,6 +321,8 @@ TEST_F(Fields, TextTheFieldCannotHold)
             EXPECT_EQ(field->AsValue(), before);
         } else {
             EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+            if (c.stored)
+                EXPECT_EQ(field->AsString(), QString::fromUtf8(c.stored));
         }
     }
     EXPECT_EQ(f("Preis")->AsValue(), Value::text(QStringLiteral("-0.75")));
@@ -289,13 +330,30 @@ TEST_F(Fields, TextTheFieldCannotHold)
     EXPECT_EQ(f("Faktor")->AsFloat(), 1500.0);
     EXPECT_EQ(f("Tag")->DisplayText(), QStringLiteral("01.03.2024"));
     EXPECT_EQ(f("Id")->AsLargeInt(), std::numeric_limits<qint64>::min());
-    // The empty text is NULL for numbers, the empty text for text.
-    f("Menge")->SetText(QString());
-    EXPECT_TRUE(f("Menge")->IsNull());
+    // The empty text is NULL for numbers and GUIDs, the empty text for text.
+    for (const char *name : {"Menge", "Betrag", "Kennung"}) {
+        f(name)->SetText(QString());
+        EXPECT_TRUE(f(name)->IsNull()) << name;
+    }
     f("Name")->SetText(QString());
     EXPECT_FALSE(f("Name")->IsNull());
     query.Cancel();
     EXPECT_EQ(f("Id")->AsLargeInt(), 1234567);
+}
+
+// A GUID as read, edited and written back unchanged; a decimal column's
+// digits reach its field.
+TEST_F(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
+{
+    EXPECT_EQ(f("Kennung")->Size(), 38);
+    EXPECT_EQ(f("Betrag")->Precision(), 5);
+    EXPECT_EQ(f("Betrag")->Scale(), 2);
+    EXPECT_EQ(f("Geld")->Precision(), 19);
+    EXPECT_EQ(f("Geld")->Scale(), 4);
+    query.Edit();
+    f("Kennung")->SetText(f("Kennung")->EditText());
+    query.Post();
+    EXPECT_EQ(f("Kennung")->AsString(), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
 }
 
 // A result whose rows the client can't write: SQLite opens every file it
