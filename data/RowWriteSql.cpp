@@ -6,11 +6,6 @@
 
 namespace {
 
-bool IsLongData(ColumnKind kind)
-{
-    return kind == ColumnKind::LongVarChar || kind == ColumnKind::LongVarWChar || kind == ColumnKind::LongVarBinary;
-}
-
 bool SameTable(const ColumnDescription &a, const ColumnDescription &b)
 {
     return a.baseTable.compare(b.baseTable, Qt::CaseInsensitive) == 0
@@ -36,7 +31,7 @@ QString RowWriteSql::NotOneRowMessage(RowWrite::Kind kind, qint64 affected, cons
 }
 
 RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                              const Quote &quote, bool compareLongData)
+                              const Quote &quote, const Comparable &comparable)
 {
     const ColumnDescription *home = nullptr;
     for (const ColumnDescription &c : columns)
@@ -117,10 +112,10 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
     for (std::size_t k = 0; k < sql.tableColumns.size(); ++k) {
         const int column = sql.tableColumns[k];
         const ColumnDescription &c = columns[column];
-        const bool comparable = compareLongData || !IsLongData(c.kind);
+        const bool compared = comparable(c);
         const bool changed = std::any_of(set.begin(), set.end(), [&](int s) { return tableIndex(s) == int(k); });
-        const bool wanted = hasKey ? c.primaryKey || (comparable && (changed || write.kind == RowWrite::Kind::Delete))
-                                   : comparable;
+        const bool wanted = hasKey ? c.primaryKey || (compared && (changed || write.kind == RowWrite::Kind::Delete))
+                                   : compared;
         if (!wanted)
             continue;
         const Value &original = write.original[column];

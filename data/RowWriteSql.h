@@ -28,12 +28,14 @@ struct RowWriteSql
     std::vector<int> tableColumns;         // result columns of that table, in result order
     std::vector<QString> tableColumnNames; // their quoted base column names
 
-    using Quote = std::function<QString(const QString &)>;
-    // compareLongData: whether long text and binaries can be compared in a
-    // condition (not on SQL Server).
     // What a client says when the statement did not affect exactly one row.
     static QString NotOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table);
 
+    using Quote = std::function<QString(const QString &)>;
+    // Whether the database finds a column's value read by the client again
+    // with "=": not long data on SQL Server, not numbers that a driver
+    // delivers rounded. A column that is not is left out of the condition.
+    using Comparable = std::function<bool(const ColumnDescription &)>;
     static RowWriteSql Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                            const Quote &quote, bool compareLongData);
+                            const Quote &quote, const Comparable &comparable);
 };

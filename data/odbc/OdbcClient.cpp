@@ -1,11 +1,13 @@
 #include "OdbcClient.h"
 
+#include "DeclaredType.h"
 #include "Exception.h"
+#include "OdbcCatalog.h"
 #include "OdbcConnectionString.h"
 #include "OdbcError.h"
+#include "OdbcParameters.h"
+#include "OdbcRowWrite.h"
 #include "OdbcStatement.h"
-
-#include <map>
 
 namespace {
 
@@ -136,6 +138,9 @@ void OdbcClient::connect(const QString &connectionString)
                             &length));
     SQLUINTEGER getData = 0;
     check(api_->SQLGetInfoW(guard.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr));
+    SQLWCHAR readOnly[4] = {};
+    check(api_->SQLGetInfoW(guard.dbc, SQL_DATA_SOURCE_READ_ONLY, readOnly,
+                            SQLSMALLINT(sizeof readOnly - sizeof(SQLWCHAR)), &length));
 
     if (!request.attachAsDbo.isEmpty()) {
         // The same file a second time, so that "dbo.table" names its tables.
@@ -150,11 +155,14 @@ void OdbcClient::connect(const QString &connectionString)
     }
 
     quote_ = fromWide(quote).trimmed();
+    family_ = family;
     // SQLite's driver garbles characters beyond the BMP in a wide command
     // text; its narrow entry point takes UTF-8 whole.
     textAsUtf8_ = family == OdbcDriverFamily::Sqlite;
+    readOnly_ = fromWide(readOnly).startsWith(u'Y', Qt::CaseInsensitive);
     readOptions_.getDataExtensions = getData;
     readOptions_.sizesEnforced = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
+    readOptions_.storedText = family == OdbcDriverFamily::Sqlite;
     secret_ = request.password;
     dbc_ = guard.dbc;
     guard.dbc = SQL_NULL_HDBC;
@@ -193,8 +201,23 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
         SQLSMALLINT columns = 0;
         statement.check(api_->SQLNumResultCols(h, &columns));
         if (columns > 0) {
-            auto result = readOdbcResult(statement, readOptions_);
-            markPrimaryKeys(*result);
+            OdbcCatalog catalog(*api_, dbc_, secret_);
+            auto result = readResult(statement, catalog);
+            for (ColumnDescription &c : result->columns) {
+                if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
+                    continue;
+                c.primaryKey = catalog.primaryKey(c.baseSchema, c.baseTable).contains(c.baseColumn);
+                if (family_ != OdbcDriverFamily::PostgreSql)
+                    continue;
+                // Through a view PostgreSQL's driver names the view as the
+                // table: its computed columns can't be written, and the
+                // key is that of the view's table.
+                if (c.updatable && !catalog.updatable(c.baseSchema, c.baseTable, c.baseColumn))
+                    c.updatable = false;
+                if (catalog.primaryKey(c.baseSchema, c.baseTable).isEmpty())
+                    c.primaryKey = catalog.viewKey(c.baseSchema, c.baseTable).contains(c.baseColumn, Qt::CaseInsensitive);
+            }
+            result->rowsMayChange = !readOnly_;
             return result;
         }
         if (statement.check(api_->SQLMoreResults(h)) == SQL_NO_DATA)
@@ -202,32 +225,160 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
     }
 }
 
-void OdbcClient::markPrimaryKeys(ResultSet &result) const
+std::unique_ptr<ResultSet> OdbcClient::readResult(const OdbcStatement &statement, OdbcCatalog &catalog) const
 {
-    std::map<std::pair<QString, QString>, QStringList> keys;
-    for (ColumnDescription &c : result.columns) {
-        if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
-            continue;
-        const std::pair table{c.baseSchema, c.baseTable};
-        auto found = keys.find(table);
-        if (found == keys.end()) {
-            OdbcStatement statement(*api_, dbc_, secret_);
-            const SQLHSTMT h = statement.handle();
-            statement.check(api_->SQLPrimaryKeysW(
-                h, nullptr, 0, c.baseSchema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(c.baseSchema)),
-                c.baseSchema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(wide(c.baseTable)), SQL_NTS));
-            QStringList columns;
-            while (statement.check(api_->SQLFetch(h)) != SQL_NO_DATA) {
-                SQLWCHAR name[512] = {};
-                SQLLEN ind = 0;
-                statement.check(api_->SQLGetData(h, 4, SQL_C_WCHAR, name, sizeof name - sizeof(SQLWCHAR), &ind));
-                if (ind != SQL_NULL_DATA)
-                    columns << fromWide(name);
+    OdbcReadOptions options = readOptions_;
+    if (family_ == OdbcDriverFamily::Sqlite) {
+        // SQLite's driver describes a column by the storage class its type
+        // name suggests (DECIMAL as text, NUMERIC as a double, NVARCHAR(150)
+        // and NTEXT alike); the declaration, read as the SQLite client reads
+        // it, gives the kind, size and scale.
+        options.correctColumns = [&catalog](std::vector<ColumnDescription> &columns) {
+            for (ColumnDescription &c : columns) {
+                if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
+                    continue;
+                const QByteArray declaration = catalog.declaredType(c.baseSchema, c.baseTable, c.baseColumn).trimmed();
+                if (declaration.isEmpty())
+                    continue; // declared without a type: as the driver reads the values
+                const DeclaredType t = declaredType(declaration);
+                c.kind = t.kind;
+                c.size = t.size;
+                c.precision = t.precision;
+                c.scale = t.scale;
+                c.fixedLength = t.fixedLength;
+                // INTEGER PRIMARY KEY names the rowid, which SQLite numbers.
+                const QStringList &key = catalog.primaryKey(c.baseSchema, c.baseTable);
+                if (declaration.compare("INTEGER", Qt::CaseInsensitive) == 0 && key.size() == 1
+                    && key.front().compare(c.baseColumn, Qt::CaseInsensitive) == 0)
+                    c.autoIncrement = true;
             }
-            found = keys.emplace(table, columns).first;
-        }
-        c.primaryKey = found->second.contains(c.baseColumn);
+        };
     }
+    return readOdbcResult(statement, options);
+}
+
+void OdbcClient::prepare(const OdbcStatement &statement, const QString &text) const
+{
+    if (textAsUtf8_) {
+        QByteArray utf8 = text.toUtf8();
+        statement.check(api_->SQLPrepare(statement.handle(), reinterpret_cast<SQLCHAR *>(utf8.data()),
+                                         SQLINTEGER(utf8.size())));
+    } else {
+        statement.check(api_->SQLPrepareW(statement.handle(), const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
+    }
+}
+
+namespace {
+
+// Manual commit for one write: rolled back unless committed, and the
+// connection back in auto-commit either way.
+class Transaction
+{
+public:
+    Transaction(const OdbcDriverManager &api, SQLHDBC dbc, const QString &secret)
+        : api_(api), dbc_(dbc), secret_(secret)
+    {
+        check(api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    }
+    ~Transaction()
+    {
+        if (!committed_)
+            api_.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit()
+    {
+        check(api_.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT));
+        committed_ = true;
+    }
+
+private:
+    void check(SQLRETURN rc) const
+    {
+        if (!SQL_SUCCEEDED(rc))
+            throw odbcError(api_, SQL_HANDLE_DBC, dbc_, rc, secret_);
+    }
+
+    const OdbcDriverManager &api_;
+    SQLHDBC dbc_;
+    const QString &secret_;
+    bool committed_ = false;
+};
+
+} // namespace
+
+std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
+{
+    if (!dbc_)
+        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    const OdbcRowWrite plan =
+        OdbcRowWrite::Make(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
+    const bool asStored = family_ == OdbcDriverFamily::Sqlite;
+    std::vector<Value> row = write.kind == RowWrite::Kind::Delete ? write.original : write.values;
+    // The row read back, its columns read as the result's own were, fills
+    // the table's columns of `row`.
+    auto readBack = [&](const OdbcStatement &statement) {
+        OdbcReadOptions options = readOptions_;
+        options.correctColumns = [&](std::vector<ColumnDescription> &read) {
+            for (std::size_t k = 0; k < plan.sql.tableColumns.size() && k < read.size(); ++k) {
+                const ColumnDescription &c = columns[plan.sql.tableColumns[k]];
+                read[k].kind = c.kind;
+                read[k].size = c.size;
+                read[k].precision = c.precision;
+                read[k].scale = c.scale;
+            }
+        };
+        const auto stored = readOdbcResult(statement, options);
+        if (stored->rows.idCount() > 0)
+            for (std::size_t k = 0; k < plan.sql.tableColumns.size() && k < stored->columns.size(); ++k)
+                row[plan.sql.tableColumns[k]] = stored->rows.value(0, int(k));
+        return qint64(stored->rows.idCount());
+    };
+    auto run = [&](const OdbcStatement &statement, const QString &text, const std::vector<Value> &values,
+                   const std::vector<int> &valueColumns) {
+        statement.check(api_->SQLSetStmtAttrW(statement.handle(), SQL_ATTR_QUERY_TIMEOUT,
+                                              reinterpret_cast<SQLPOINTER>(SQLULEN(QueryTimeoutSeconds)), 0));
+        prepare(statement, text);
+        OdbcParameters parameters(statement, asStored);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            parameters.bind(values[i], columns[valueColumns[i]]);
+        return statement.check(api_->SQLExecute(statement.handle()));
+    };
+
+    Transaction transaction(*api_, dbc_, secret_);
+    OdbcStatement statement(*api_, dbc_, secret_);
+    // No data: a searched statement that found no row, and then has no
+    // result to read either.
+    const bool found = run(statement, plan.statement, plan.parameters, plan.parameterColumns) != SQL_NO_DATA;
+    qint64 affected = 0;
+    if (found && plan.readBack == OdbcRowWrite::ReadBack::Returned) {
+        affected = readBack(statement);
+    } else if (found) {
+        SQLLEN count = 0;
+        statement.check(api_->SQLRowCount(statement.handle(), &count));
+        affected = count;
+    }
+    if (affected != 1)
+        throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
+    if (plan.readBack == OdbcRowWrite::ReadBack::NextResult) {
+        while (statement.check(api_->SQLMoreResults(statement.handle())) != SQL_NO_DATA) {
+            SQLSMALLINT count = 0;
+            statement.check(api_->SQLNumResultCols(statement.handle(), &count));
+            if (count > 0) {
+                readBack(statement);
+                break;
+            }
+        }
+    } else if (plan.readBack == OdbcRowWrite::ReadBack::Separate) {
+        OdbcStatement again(*api_, dbc_, secret_);
+        run(again, plan.readBackQuery, plan.readBackParameters, plan.readBackParameterColumns);
+        readBack(again);
+    }
+    transaction.commit();
+    return row;
 }
 
 QString OdbcClient::quoteIdentifier(const QString &name) const

@@ -2,12 +2,16 @@
 
 #include "DatabaseClient.h"
 #include "OdbcApi.h"
+#include "OdbcConnectionString.h"
 #include "OdbcDriverManager.h"
 #include "OdbcResultReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+class OdbcCatalog;
+class OdbcStatement;
 
 // The client for database servers, through an ODBC driver: SQL Server (with
 // Microsoft's driver or FreeTDS), and PostgreSQL or SQLite through theirs.
@@ -32,6 +36,10 @@ public:
     void close() override;
     bool isConnected() const override;
     std::unique_ptr<ResultSet> execute(const QString &commandText) override;
+    // One statement in a transaction of its own, committed only when it
+    // affected exactly one row; reads the row back where the driver can
+    // find it again (by its key, or the number a new row was given).
+    std::vector<Value> writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write) override;
 
     // The name in the quotes the driver uses for identifiers.
     QString quoteIdentifier(const QString &name) const;
@@ -46,7 +54,11 @@ private:
         QString driver;
     };
     QList<DataSource> dataSources() const;
-    void markPrimaryKeys(ResultSet &result) const;
+    // The statement's current result, its columns described as this
+    // driver needs (SQLite's by their declared types).
+    std::unique_ptr<ResultSet> readResult(const OdbcStatement &statement, OdbcCatalog &catalog) const;
+    // Prepares the text as this driver takes it.
+    void prepare(const OdbcStatement &statement, const QString &text) const;
 
     std::unique_ptr<OdbcDriverManager> api_;
     QString driver_;
@@ -54,6 +66,8 @@ private:
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     QString secret_; // the password of the open connection, masked in messages
     QString quote_;
+    OdbcDriverFamily family_ = OdbcDriverFamily::Other;
     bool textAsUtf8_ = false; // the command text goes to the narrow entry point, in UTF-8
+    bool readOnly_ = false;   // the data source says it can't be written
     OdbcReadOptions readOptions_;
 };

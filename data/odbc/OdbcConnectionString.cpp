@@ -143,8 +143,12 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         add(QStringLiteral("PWD"), password);
         if (encrypt)
             keywords << QStringLiteral("SSLmode=require");
-        // Truth values as truth values, not as the text "1"/"0".
-        keywords << QStringLiteral("BoolsAsChar=0");
+        // Truth values as truth values, not as the text "1"/"0". A sized
+        // text as text of its size up to the longest PostgreSQL has (not as
+        // long text from 256 characters on), and long text as long as a
+        // value can be: the driver calls text long only beyond both.
+        keywords << QStringLiteral("BoolsAsChar=0") << QStringLiteral("MaxVarcharSize=10485760")
+                 << QStringLiteral("MaxLongVarcharSize=1073741823");
         break;
     case OdbcDriverFamily::Sqlite:
         // The catalog is the database file; a missing one must not be made.

@@ -9,7 +9,9 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +24,7 @@ struct Plan
     SQLSMALLINT cType = 0;
     bool isLong = false;    // read with SQLGetData, by parts
     bool bound = false;     // read in the row arrays
+    int scale = 0;          // Decimal: fraction digits to show at least
     SQLLEN elementBytes = 0;
     std::vector<char> buffer;
     std::vector<SQLLEN> indicator;
@@ -80,11 +83,12 @@ public:
     std::unique_ptr<ResultSet> read();
 
 private:
-    ColumnDescription describe(SQLUSMALLINT column, Plan &plan);
+    ColumnDescription describe(SQLUSMALLINT column);
+    Plan plan(const ColumnDescription &c) const;
     void fetchAll(RowStore &rows);
     void putBound(RowStore &rows, int column, SQLULEN row);
     void putUnbound(RowStore &rows, int column);
-    void put(RowStore &rows, Read read, const char *data, SQLLEN bytes);
+    void put(RowStore &rows, const Plan &p, const char *data, SQLLEN bytes);
     bool readWhole(SQLUSMALLINT column, SQLSMALLINT cType);
     void position(SQLULEN row);
     [[noreturn]] void tooLong(int column) const;
@@ -104,7 +108,7 @@ private:
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
-ColumnDescription Reader::describe(SQLUSMALLINT column, Plan &plan)
+ColumnDescription Reader::describe(SQLUSMALLINT column)
 {
     SQLWCHAR name[512] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
@@ -154,7 +158,22 @@ ColumnDescription Reader::describe(SQLUSMALLINT column, Plan &plan)
         c.baseSchema = text(SQL_DESC_SCHEMA_NAME);
         c.baseColumn = text(SQL_DESC_BASE_COLUMN_NAME);
     }
+    return c;
+}
 
+Plan Reader::plan(const ColumnDescription &c) const
+{
+    Plan plan;
+    // The driver's column size: characters or bytes, a number's digits.
+    const auto size = SQLULEN(isText(c.kind) || isBinary(c.kind) ? c.size : c.precision);
+    const bool asText = options_.storedText
+        && (c.kind == ColumnKind::DBTimeStamp || c.kind == ColumnKind::DBDate || c.kind == ColumnKind::DBTime
+            || c.kind == ColumnKind::GUID);
+    if (asText) {
+        // Room for any time stamp or GUID as text.
+        plan.read = Read::Text, plan.cType = SQL_C_WCHAR, plan.elementBytes = 64 * SQLLEN(sizeof(SQLWCHAR));
+        return plan;
+    }
     switch (c.kind) {
     case ColumnKind::Empty:
         plan.read = Read::Skip;
@@ -167,8 +186,10 @@ ColumnDescription Reader::describe(SQLUSMALLINT column, Plan &plan)
         plan.read = Read::Real, plan.cType = SQL_C_DOUBLE, plan.elementBytes = sizeof(SQLDOUBLE);
         break;
     case ColumnKind::Numeric:
+    case ColumnKind::Currency:
         // Sign, leading zero, point and terminator beside the digits.
         plan.read = Read::Decimal, plan.cType = SQL_C_CHAR, plan.elementBytes = SQLLEN(std::max<SQLULEN>(size, 1)) + 4;
+        plan.scale = c.scale;
         break;
     case ColumnKind::DBTimeStamp:
         plan.read = Read::Timestamp, plan.cType = SQL_C_TYPE_TIMESTAMP, plan.elementBytes = sizeof(SQL_TIMESTAMP_STRUCT);
@@ -189,24 +210,28 @@ ColumnDescription Reader::describe(SQLUSMALLINT column, Plan &plan)
             plan.isLong = c.kind == ColumnKind::LongVarChar || c.kind == ColumnKind::LongVarWChar || size == 0
                           || size > LongThreshold / 2;
             // Drivers that count characters may need two UTF-16 units for one.
-            plan.elementBytes = SQLLEN(2 * size + 1) * SQLLEN(sizeof(SQLWCHAR));
+            // A long value is read by parts, into no buffer of its own.
+            plan.elementBytes = plan.isLong ? 0 : SQLLEN(2 * size + 1) * SQLLEN(sizeof(SQLWCHAR));
         } else {
             plan.read = Read::Binary, plan.cType = SQL_C_BINARY;
             plan.isLong = c.kind == ColumnKind::LongVarBinary || size == 0 || size > LongThreshold;
-            plan.elementBytes = SQLLEN(size);
+            plan.elementBytes = plan.isLong ? 0 : SQLLEN(size);
         }
     }
     plan.elementBytes = roundUp8(plan.elementBytes);
-    return c;
+    return plan;
 }
 
 std::unique_ptr<ResultSet> Reader::read()
 {
     SQLSMALLINT count = 0;
     st_.check(api_.SQLNumResultCols(h_, &count));
-    plans_.resize(count);
     for (SQLSMALLINT i = 0; i < count; ++i)
-        columns_.push_back(describe(SQLUSMALLINT(i + 1), plans_[i]));
+        columns_.push_back(describe(SQLUSMALLINT(i + 1)));
+    if (options_.correctColumns)
+        options_.correctColumns(columns_);
+    for (const ColumnDescription &c : columns_)
+        plans_.push_back(plan(c));
 
     auto result = std::make_unique<ResultSet>(columns_);
     // This client writes no rows back yet: its results say so, and the data
@@ -315,10 +340,10 @@ void Reader::putBound(RowStore &rows, int column, SQLULEN row)
         if (!readWhole(SQLUSMALLINT(column + 1), p.cType))
             rows.putNull();
         else
-            put(rows, p.read, whole_.data(), SQLLEN(wholeSize_));
+            put(rows, p, whole_.data(), SQLLEN(wholeSize_));
         return;
     }
-    put(rows, p.read, p.buffer.data() + std::size_t(p.elementBytes) * row, ind);
+    put(rows, p, p.buffer.data() + std::size_t(p.elementBytes) * row, ind);
 }
 
 void Reader::putUnbound(RowStore &rows, int column)
@@ -327,7 +352,7 @@ void Reader::putUnbound(RowStore &rows, int column)
     const auto number = SQLUSMALLINT(column + 1);
     if (p.read == Read::Text || p.read == Read::Binary || p.read == Read::Decimal) {
         if (readWhole(number, p.cType))
-            put(rows, p.read, whole_.data(), SQLLEN(wholeSize_));
+            put(rows, p, whole_.data(), SQLLEN(wholeSize_));
         else
             rows.putNull();
         return;
@@ -337,7 +362,7 @@ void Reader::putUnbound(RowStore &rows, int column)
     if (ind == SQL_NULL_DATA)
         rows.putNull();
     else
-        put(rows, p.read, p.buffer.data(), ind);
+        put(rows, p, p.buffer.data(), ind);
 }
 
 // The whole value of a column of the current row into whole_ (its first
@@ -368,6 +393,40 @@ bool Reader::readWhole(SQLUSMALLINT column, SQLSMALLINT cType)
     }
 }
 
+// A number in exponent form ("2.5e+15", "1.0e-10", as SQLite's driver
+// gives a large or small one) written out: "2500000000000000",
+// "0.00000000010".
+void plainDecimal(std::vector<char> &text)
+{
+    const auto e = std::find_if(text.begin(), text.end(), [](char c) { return c == 'e' || c == 'E'; });
+    if (e == text.end())
+        return;
+    const int exponent = std::atoi(std::string(e + 1, text.end()).c_str());
+    std::string sign, digits;
+    int point = -1; // digits before the point
+    for (auto c = text.begin(); c != e; ++c) {
+        if (*c == '-')
+            sign = "-";
+        else if (*c == '.')
+            point = int(digits.size());
+        else if (*c >= '0' && *c <= '9')
+            digits += *c;
+    }
+    if (point < 0)
+        point = int(digits.size());
+    point += exponent;
+    if (point <= 0) {
+        digits.insert(0, std::size_t(1 - point), '0');
+        point = 1;
+    } else if (point > int(digits.size())) {
+        digits.append(std::size_t(point) - digits.size(), '0');
+    }
+    std::string out = sign + digits.substr(0, std::size_t(point));
+    if (std::size_t(point) < digits.size())
+        out += '.' + digits.substr(std::size_t(point));
+    text.assign(out.begin(), out.end());
+}
+
 char *digits(char *out, unsigned value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
@@ -389,8 +448,9 @@ char *fraction(char *out, SQLUINTEGER nanoseconds)
     return end;
 }
 
-void Reader::put(RowStore &rows, Read read, const char *data, SQLLEN bytes)
+void Reader::put(RowStore &rows, const Plan &p, const char *data, SQLLEN bytes)
 {
+    const Read read = p.read;
     char text[64];
     char *end = text;
     switch (read) {
@@ -411,16 +471,26 @@ void Reader::put(RowStore &rows, Read read, const char *data, SQLLEN bytes)
     }
     case Read::Decimal: {
         // Drivers may leave out the zero before the point (".5", "-.5").
-        const char *p = data;
+        const char *start = data;
         const char *stop = data + bytes;
-        while (p < stop && *p == ' ')
-            ++p;
-        while (stop > p && stop[-1] == ' ')
+        while (start < stop && *start == ' ')
+            ++start;
+        while (stop > start && stop[-1] == ' ')
             --stop;
-        utf8_.assign(p, stop);
+        utf8_.assign(start, stop);
         const std::size_t sign = !utf8_.empty() && utf8_[0] == '-' ? 1 : 0;
         if (utf8_.size() > sign && utf8_[sign] == '.')
             utf8_.insert(utf8_.begin() + std::ptrdiff_t(sign), '0');
+        plainDecimal(utf8_);
+        // At least the column's fraction digits ("12.50", as the server
+        // shows it), where a driver gives fewer (SQLite's: "12.5").
+        if (p.scale > 0) {
+            const auto point = std::find(utf8_.begin(), utf8_.end(), '.');
+            const auto digits = point == utf8_.end() ? 0 : std::ptrdiff_t(utf8_.end() - point - 1);
+            if (point == utf8_.end())
+                utf8_.push_back('.');
+            utf8_.insert(utf8_.end(), std::size_t(std::max<std::ptrdiff_t>(0, p.scale - digits)), '0');
+        }
         rows.putText(utf8_.data(), qsizetype(utf8_.size()));
         return;
     }

@@ -3,7 +3,9 @@
 #include "OdbcApi.h"
 #include "ResultSet.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class OdbcStatement;
 
@@ -15,6 +17,13 @@ struct OdbcReadOptions
     // Server does; SQLite does not), so rows may be read in blocks even
     // where a longer value could not be read again.
     bool sizesEnforced = false;
+    // The database keeps dates, times and GUIDs as the text they were
+    // written as (SQLite): they are read as that text, so that a value
+    // written back unchanged is the same text.
+    bool storedText = false;
+    // Corrects the columns as the driver describes them before any row is
+    // read; the reading follows the corrected kinds and sizes.
+    std::function<void(std::vector<ColumnDescription> &)> correctColumns;
 };
 
 // Reads the statement's current result whole: its columns, then every row

@@ -451,7 +451,7 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     for (ColumnDescription &c : base)
         if (c.baseSchema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
             c.baseSchema = QStringLiteral("main");
-    const RowWriteSql sql = RowWriteSql::Make(base, write, quoteName, true);
+    const RowWriteSql sql = RowWriteSql::Make(base, write, quoteName, [](const ColumnDescription &) { return true; });
     const QStringList names(sql.tableColumnNames.begin(), sql.tableColumnNames.end());
     const bool deleting = write.kind == RowWrite::Kind::Delete;
     // The rowid finds the row again after AFTER triggers have run.

@@ -44,22 +44,29 @@ QString OdbcBackend::connectionString(const QString &catalog, const QString &use
         .arg(quoted(password), quoted(user), quoted(catalog), quoted(server()));
 }
 
+QString OdbcBackend::catalog(const QString &test) const
+{
+    if (kind_ == Kind::PostgreSql)
+        return QStringLiteral("zelm_") + test.toLower();
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME", QDir::tempPath()) + QStringLiteral("/odbc");
+    QDir().mkpath(folder);
+    return folder + u'/' + test + QStringLiteral(".sqlite");
+}
+
 QString OdbcBackend::create(const QString &test, const QStringList &statements) const
 {
-    QString catalog;
+    const QString catalog = this->catalog(test);
     if (kind_ == Kind::Sqlite) {
-        const QString folder = qEnvironmentVariable("XDG_DATA_HOME", QDir::tempPath()) + QStringLiteral("/odbc");
-        QDir().mkpath(folder);
-        catalog = folder + u'/' + test + QStringLiteral(".sqlite");
         QFile::remove(catalog);
         QFile file(catalog);
         file.open(QIODevice::WriteOnly); // an empty file is an empty database
     } else {
-        catalog = QStringLiteral("zelm_") + test.toLower();
         OdbcClient admin(driver());
         admin.connect(connectionString(QStringLiteral("postgres")));
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(catalog));
         admin.execute(QStringLiteral("CREATE DATABASE %1").arg(catalog));
+        // Unqualified names are those of dbo, as on SQL Server.
+        admin.execute(QStringLiteral("ALTER DATABASE %1 SET search_path = dbo, public").arg(catalog));
     }
     OdbcClient client(driver());
     client.connect(connectionString(catalog));

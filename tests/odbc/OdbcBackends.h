@@ -23,9 +23,11 @@ public:
     QString missing() const;
 
     // A new, empty database for `test` (the old one of that name dropped),
-    // with schema dbo, after running `statements` in it one by one; returns
-    // the connection string to it.
+    // with schema dbo (first in PostgreSQL's search path), after running
+    // `statements` in it one by one; returns the connection string to it.
     QString create(const QString &test, const QStringList &statements = {}) const;
+    // The catalog create() makes for `test`: a file, or a database.
+    QString catalog(const QString &test) const;
     // The connection string (the program's pairs) for a catalog.
     QString connectionString(const QString &catalog, const QString &user = QStringLiteral("zelm"),
                              const QString &password = {}) const;

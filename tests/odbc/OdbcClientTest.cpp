@@ -153,9 +153,9 @@ TEST_P(OdbcClientTest, TextKeepsUmlautsEmojiAndLongValues)
 TEST_P(OdbcClientTest, ValuesAreStoredInTheCommonForms)
 {
     open({u"CREATE TABLE dbo.werte (ganz BIGINT, klein SMALLINT, wahr %1, betrag NUMERIC(10,2), bruch NUMERIC(10,2),"
-         " zahl DOUBLE PRECISION, zeit TIMESTAMP, tag DATE, uhr TIME, bytes %2, kennung %3)"_s
+         " zahl DOUBLE PRECISION, zeit %4, tag DATE, uhr TIME, bytes %2, kennung %3)"_s
               .arg(pg() ? u"BOOLEAN"_s : u"BIT"_s, pg() ? u"BYTEA"_s : u"VARBINARY(10)"_s,
-                   pg() ? u"UUID"_s : u"VARCHAR(36)"_s),
+                   pg() ? u"UUID"_s : u"VARCHAR(36)"_s, pg() ? u"TIMESTAMP"_s : u"DATETIME"_s),
           u"INSERT INTO dbo.werte VALUES (-9007199254740993, 7, %1, 12.5, -0.5, 2.25, '2024-01-31 12:00:00.125',"
           " '2024-02-29', '23:59:58', %2, '6f9619ff-8b86-d011-b42d-00c04fc964ff')"_s
               .arg(pg() ? u"true"_s : u"1"_s, pg() ? u"'\\x00ff10'"_s : u"x'00ff10'"_s)});
@@ -165,15 +165,12 @@ TEST_P(OdbcClientTest, ValuesAreStoredInTheCommonForms)
     QStringList cells;
     for (int c = 0; c < int(r->columns.size()); ++c)
         cells << cellText(*r, 0, c);
-    // SQLite's driver reports NUMERIC as a floating-point column and time
-    // stamps as SQLite stores them.
-    const QStringList expected =
-        pg() ? QStringList{u"-9007199254740993"_s, u"7"_s, u"1"_s, u"'12.50'"_s, u"'-0.50'"_s, u"2.25"_s,
-                           u"'2024-01-31 12:00:00.125'"_s, u"'2024-02-29'"_s, u"'23:59:58'"_s,
-                           u"x'00ff10'"_s, u"'6F9619FF-8B86-D011-B42D-00C04FC964FF'"_s}
-             : QStringList{u"-9007199254740993"_s, u"7"_s, u"1"_s, u"12.5"_s, u"-0.5"_s, u"2.25"_s,
-                           u"'2024-01-31 12:00:00.125'"_s, u"'2024-02-29'"_s, u"'23:59:58'"_s,
-                           u"x'00ff10'"_s, u"'6f9619ff-8b86-d011-b42d-00c04fc964ff'"_s};
+    // Decimals as text of their scale; SQLite's dates and times as stored.
+    const QStringList expected{u"-9007199254740993"_s, u"7"_s, u"1"_s, u"'12.50'"_s, u"'-0.50'"_s, u"2.25"_s,
+                               u"'2024-01-31 12:00:00.125'"_s, u"'2024-02-29'"_s, u"'23:59:58'"_s,
+                               u"x'00ff10'"_s,
+                               pg() ? u"'6F9619FF-8B86-D011-B42D-00C04FC964FF'"_s
+                                    : u"'6f9619ff-8b86-d011-b42d-00c04fc964ff'"_s};
     EXPECT_EQ(cells, expected);
 }
 
@@ -200,24 +197,25 @@ TEST_P(OdbcClientTest, ColumnsAreDescribedWithKindSizeAndFlags)
     const auto r = client.execute(u"select * from dbo.arten"_s);
     ASSERT_TRUE(r);
     using K = ColumnKind;
-    // As each driver reports its server's types.
+    // As PostgreSQL's driver reports its server's types; SQLite's as the
+    // SQLite client reads their declarations.
     const std::vector<KindCase> cases =
         pg() ? std::vector<KindCase>{{"nr", K::Integer, 4, 10, 0, true},       {"vc", K::VarWChar, 20, 0, 0, false},
-                                     {"ch", K::WChar, 5, 0, 0, true},          {"tx", K::LongVarWChar, 8190, 0, 0, false},
+                                     {"ch", K::WChar, 5, 0, 0, true},          {"tx", K::LongVarWChar, 1073741823, 0, 0, false},
                                      {"bi", K::BigInt, 8, 19, 0, true},        {"i", K::Integer, 4, 10, 0, true},
                                      {"si", K::SmallInt, 2, 5, 0, true},       {"b", K::Boolean, 2, 1, 0, true},
                                      {"n", K::Numeric, 19, 10, 2, true},       {"d", K::Double, 8, 17, 0, true},
                                      {"r", K::Single, 4, 9, 0, true},          {"ts", K::DBTimeStamp, 16, 26, 6, true},
                                      {"dt", K::DBDate, 6, 10, 0, true},        {"tm", K::DBTime, 6, 8, 6, true},
                                      {"g", K::GUID, 16, 37, 0, true},          {"vb", K::LongVarBinary, 0, 0, 0, false},
-                                     {"j", K::VarWChar, 255, 0, 0, false}}
+                                     {"j", K::VarWChar, 10485760, 0, 0, false}}
              : std::vector<KindCase>{{"nr", K::Integer, 4, 10, 0, true},       {"vc", K::VarChar, 20, 0, 0, false},
-                                     {"ch", K::VarChar, 5, 0, 0, false},       {"tx", K::LongVarChar, 65536, 0, 0, false},
-                                     {"bi", K::BigInt, 8, 20, 0, true},        {"i", K::Integer, 4, 10, 0, true},
-                                     {"si", K::SmallInt, 2, 6, 0, true},       {"ti", K::TinyInt, 1, 4, 0, true},
-                                     {"b", K::Boolean, 2, 1, 0, true},         {"d", K::Double, 8, 54, 0, true},
-                                     {"ts", K::DBTimeStamp, 16, 32, 0, true},  {"dt", K::DBDate, 6, 10, 0, true},
-                                     {"tm", K::DBTime, 6, 8, 0, true},         {"vb", K::VarBinary, 10, 0, 0, false}};
+                                     {"ch", K::Char, 5, 0, 0, true},           {"tx", K::LongVarChar, 2147483647, 0, 0, false},
+                                     {"bi", K::BigInt, 8, 19, 0, true},        {"i", K::Integer, 4, 10, 0, true},
+                                     {"si", K::SmallInt, 2, 5, 0, true},       {"ti", K::UnsignedTinyInt, 1, 3, 0, true},
+                                     {"b", K::Boolean, 2, 0, 0, true},         {"d", K::Double, 8, 15, 0, true},
+                                     {"ts", K::DBTimeStamp, 16, 23, 3, true},  {"dt", K::DBDate, 6, 10, 0, true},
+                                     {"tm", K::DBTime, 6, 16, 7, true},        {"vb", K::VarBinary, 10, 0, 0, false}};
     for (const KindCase &k : cases) {
         const ColumnDescription &c = column(*r, QString::fromLatin1(k.column));
         const auto row = testing::Message() << k.column;

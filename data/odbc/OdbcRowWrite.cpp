@@ -1,0 +1,107 @@
+#include "OdbcRowWrite.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+bool IsLongData(ColumnKind kind)
+{
+    return kind == ColumnKind::LongVarChar || kind == ColumnKind::LongVarWChar || kind == ColumnKind::LongVarBinary;
+}
+
+bool IsInexactNumber(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Single: case ColumnKind::Double: case ColumnKind::Currency: case ColumnKind::Decimal:
+    case ColumnKind::Numeric: case ColumnKind::VarNumeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &column)
+{
+    switch (family) {
+    case OdbcDriverFamily::PostgreSql: return true;
+    case OdbcDriverFamily::Sqlite: return !IsInexactNumber(column.kind);
+    default: return !IsLongData(column.kind);
+    }
+}
+
+OdbcRowWrite OdbcRowWrite::Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                                const RowWrite &write, const RowWriteSql::Quote &quote)
+{
+    OdbcRowWrite w;
+    w.sql = RowWriteSql::Make(columns, write, quote,
+                              [family](const ColumnDescription &c) { return Comparable(family, c); });
+    w.statement = w.sql.text;
+    w.parameters = w.sql.parameters;
+    w.parameterColumns = w.sql.parameterColumns;
+    if (write.kind == RowWrite::Kind::Delete || w.sql.tableColumns.empty())
+        return w;
+    const QString names = QStringList(w.sql.tableColumnNames.begin(), w.sql.tableColumnNames.end()).join(u", ");
+    if (family == OdbcDriverFamily::PostgreSql) {
+        w.statement += QStringLiteral(" RETURNING ") + names;
+        w.readBack = ReadBack::Returned;
+        return w;
+    }
+
+    // Found again by the key as written, or, for a new row, by the number
+    // the database gave it.
+    const bool inserting = write.kind == RowWrite::Kind::Insert;
+    auto written = [&](int column) {
+        return std::find(write.changed.begin(), write.changed.end(), column) != write.changed.end();
+    };
+    QStringList conditions;
+    std::vector<int> keyColumns;
+    QString identity;
+    for (std::size_t k = 0; k < w.sql.tableColumns.size(); ++k) {
+        const int column = w.sql.tableColumns[k];
+        if (!columns[column].primaryKey)
+            continue;
+        if (inserting && columns[column].autoIncrement && !written(column))
+            identity = w.sql.tableColumnNames[k];
+        conditions << w.sql.tableColumnNames[k] + QStringLiteral(" = ?");
+        keyColumns.push_back(column);
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(names, w.sql.target);
+    const bool sqlServer = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
+    if (!identity.isEmpty()) {
+        if (keyColumns.size() != 1)
+            return w;
+        // The number exists only where this connection's last insert is told.
+        if (sqlServer) {
+            w.statement += QStringLiteral("; ") + select + identity + QStringLiteral(" = SCOPE_IDENTITY()");
+            w.readBack = ReadBack::NextResult;
+        } else if (family == OdbcDriverFamily::Sqlite) {
+            w.readBackQuery = select + identity + QStringLiteral(" = last_insert_rowid()");
+            w.readBack = ReadBack::Separate;
+        }
+        return w;
+    }
+    if (keyColumns.empty())
+        return w;
+    std::vector<Value> key;
+    for (int column : keyColumns) {
+        if ((inserting && !written(column)) || write.values[column].isNull())
+            return w;
+        key.push_back(write.values[column]);
+    }
+    const QString query = select + conditions.join(QStringLiteral(" AND "));
+    if (sqlServer) {
+        w.statement += QStringLiteral("; ") + query;
+        w.parameters.insert(w.parameters.end(), key.begin(), key.end());
+        w.parameterColumns.insert(w.parameterColumns.end(), keyColumns.begin(), keyColumns.end());
+        w.readBack = ReadBack::NextResult;
+    } else {
+        w.readBackQuery = query;
+        w.readBackParameters = key;
+        w.readBackParameterColumns = keyColumns;
+        w.readBack = ReadBack::Separate;
+    }
+    return w;
+}

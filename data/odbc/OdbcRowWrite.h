@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ColumnDescription.h"
+#include "OdbcConnectionString.h"
+#include "RowWrite.h"
+#include "RowWriteSql.h"
+
+#include <QString>
+#include <vector>
+
+// How one row is written back through a driver of a family: the statement
+// RowWriteSql makes (with what that database can compare with "="), and how
+// the row as stored afterwards is read back: defaults, triggers, a new key.
+struct OdbcRowWrite
+{
+    enum class ReadBack {
+        None,       // nothing finds the row again: it stays as written
+        Returned,   // the statement returns the row (PostgreSQL's RETURNING)
+        NextResult, // the statement is a batch whose last result is the row (SQL Server)
+        Separate,   // readBackQuery, run after the statement
+    };
+
+    RowWriteSql sql;
+    QString statement; // what is sent: sql.text, with the read-back where it goes along
+    std::vector<Value> parameters;
+    std::vector<int> parameterColumns; // the result column each parameter is for
+    ReadBack readBack = ReadBack::None;
+    QString readBackQuery;
+    std::vector<Value> readBackParameters;
+    std::vector<int> readBackParameterColumns;
+
+    // Whether a column read through the family's driver is found again
+    // with "=": SQL Server compares no long data, SQLite's driver delivers
+    // floating-point and decimal numbers rounded to 15 digits.
+    static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
+
+    static OdbcRowWrite Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                             const RowWrite &write, const RowWriteSql::Quote &quote);
+};
