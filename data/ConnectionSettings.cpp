@@ -100,8 +100,7 @@ ConnectionSettings ConnectionSettings::Load()
     s.demo = false;
     bool found = false;
     const QString section = QStringLiteral("Verbindung");
-    if (QString v = IniValue(content, section, QStringLiteral("Client"), &found); found)
-        s.client = v;
+    s.client = IniValue(content, section, QStringLiteral("Client"), &found);
     s.server = IniValue(content, section, QStringLiteral("Server"), &found);
     if (QString v = IniValue(content, section, QStringLiteral("Katalog"), &found); found)
         s.catalog = v;
@@ -128,8 +127,6 @@ QString ConnectionSettings::Missing() const
                               "[Verbindung] der Eintrag %2")
             .arg(QDir::toNativeSeparators(FilePath()), QLatin1String(key));
     };
-    if (client.isEmpty())
-        return missingKey("Client");
     if (catalog.isEmpty())
         return missingKey("Katalog");
     if (IsSqlite(client))

@@ -11,7 +11,9 @@
 // or ZELMDATEN_PASSWORT. Without a settings file: the demo database.
 struct ConnectionSettings
 {
-    QString client = QStringLiteral("SQLite"); // "SQLite" or an ODBC driver name
+    // "SQLite", or an ODBC driver or data source name; in a settings file
+    // left empty (or out): the SQL Server driver that is installed.
+    QString client = QStringLiteral("SQLite");
     QString server;
     QString catalog = QStringLiteral("QRN Reports");
     QString user;
@@ -33,7 +35,8 @@ struct ConnectionSettings
     // for the error box.
     QString Missing() const;
 
-    // The one place where the client is picked.
+    // The one place where the client is picked. The ODBC client loads the
+    // driver manager (Exception when it can't).
     std::unique_ptr<DatabaseClient> MakeClient() const;
 
     // The demo database file, made when it isn't there yet.

@@ -13,8 +13,9 @@ TData::TData(QObject *owner, const ConnectionSettings &settings) : TDataModule(o
     QRN_Reports->SetConnectionString(settings_.ConnectionString());
     QRN_Reports->SetProvider(QStringLiteral("SQLOLEDB.1"));
     QRN_Reports->SetLoginPrompt(false);
-    if (settings_.Missing().isEmpty())
-        QRN_Reports->SetClient(settings_.MakeClient());
+    // Made even when a setting is missing: a data-access runtime that isn't
+    // there ends the start-up here, before any window.
+    QRN_Reports->SetClient(settings_.MakeClient());
 
     Adressen1 = new TDataSource(this);
     Adressen1->setObjectName(QStringLiteral("Adressen1"));

@@ -1,3 +1,4 @@
+#include "SqliteClient.h"
 #include "SqliteFile.h"
 #include "Zelmdata.h"
 
@@ -117,6 +118,19 @@ TEST_F(Settings, TheFileGivesClientServerCatalogUserButNeverThePassword)
                              "Use Encryption for Data=False;Tag with column collation when possible=False"));
 }
 
+TEST_F(Settings, AFileWithoutClientMeansSqlServer)
+{
+    writeIni("[Verbindung]\nServer=sql01\nBenutzer=zelm\n");
+    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    const ConnectionSettings s = ConnectionSettings::Load();
+    EXPECT_FALSE(s.demo);
+    EXPECT_TRUE(s.client.isEmpty());
+    EXPECT_TRUE(s.Missing().isEmpty());
+    // The ODBC client, which takes the SQL Server driver it finds.
+    const std::unique_ptr<DatabaseClient> client = s.MakeClient();
+    EXPECT_EQ(dynamic_cast<SqliteClient *>(client.get()), nullptr);
+}
+
 TEST_F(Settings, AFileWithoutCatalogTakesTheBuiltInOne)
 {
     writeIni("[Verbindung]\nClient=SQLite\n");
@@ -166,7 +180,9 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
         QString message;
     };
     const Case cases[] = {
-        {"[Verbindung]\nClient=\n", nullptr, missing("Client")},
+        // No client named in the file: SQL Server's driver, which needs a server.
+        {"[Verbindung]\nClient=\n", nullptr, missing("Server")},
+        {"[Verbindung]\nKatalog=Daten\n", nullptr, missing("Server")},
         {"[Verbindung]\nKatalog=\n", nullptr, missing("Katalog")},
         {"[Verbindung]\nClient=FreeTDS\nBenutzer=zelm\n", "pw", missing("Server")},
         {"[Verbindung]\nClient=FreeTDS\nServer=srv\n", "pw", missing("Benutzer")},
