@@ -47,7 +47,7 @@ const QStringList &OdbcCatalog::primaryKey(const QString &schema, const QString 
     return keys_.emplace(key, columns).first->second;
 }
 
-QByteArray OdbcCatalog::declaredType(const QString &schema, const QString &table, const QString &column)
+std::optional<QByteArray> OdbcCatalog::declaredType(const QString &schema, const QString &table, const QString &column)
 {
     const Table key{schema, table};
     auto found = declared_.find(key);
@@ -61,7 +61,9 @@ QByteArray OdbcCatalog::declaredType(const QString &schema, const QString &table
         found = declared_.emplace(key, std::move(types)).first;
     }
     const auto type = found->second.find(column.toLower());
-    return type == found->second.end() ? QByteArray() : type->second;
+    if (type == found->second.end())
+        return std::nullopt;
+    return type->second;
 }
 
 std::vector<std::pair<QString, QString>> OdbcCatalog::query(const QString &text, const QString &schema,

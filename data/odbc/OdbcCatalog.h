@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 class OdbcDriverManager;
@@ -21,8 +22,9 @@ public:
 
     // The key's columns as the catalogue spells them; empty without a key.
     const QStringList &primaryKey(const QString &schema, const QString &table);
-    // Empty for a column declared without a type, or not found.
-    QByteArray declaredType(const QString &schema, const QString &table, const QString &column);
+    // Empty for a column declared without a type; none for a column the
+    // table doesn't have.
+    std::optional<QByteArray> declaredType(const QString &schema, const QString &table, const QString &column);
     // The key of the one table a view reads, where the view shows its
     // columns under their names (PostgreSQL's driver gives a view, not its
     // table, as the columns' table); empty otherwise. Only which columns

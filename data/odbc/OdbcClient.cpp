@@ -232,12 +232,25 @@ std::unique_ptr<ResultSet> OdbcClient::readResult(const OdbcStatement &statement
         // SQLite's driver describes a column by the storage class its type
         // name suggests (DECIMAL as text, NUMERIC as a double, NVARCHAR(150)
         // and NTEXT alike); the declaration, read as the SQLite client reads
-        // it, gives the kind, size and scale.
-        options.correctColumns = [&catalog](std::vector<ColumnDescription> &columns) {
-            for (ColumnDescription &c : columns) {
+        // it, gives the kind, size and scale. It names a column's label as
+        // its base column, also where that is an alias: a label that names
+        // no column of the table, or one declared otherwise than the column
+        // it stands for, has no base column to be written to.
+        options.correctColumns = [&catalog](std::vector<ColumnDescription> &columns, const QStringList &typeNames) {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                ColumnDescription &c = columns[i];
                 if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
                     continue;
-                const QByteArray declaration = catalog.declaredType(c.baseSchema, c.baseTable, c.baseColumn).trimmed();
+                const std::optional<QByteArray> found = catalog.declaredType(c.baseSchema, c.baseTable, c.baseColumn);
+                const QByteArray declaration = found ? found->trimmed() : QByteArray();
+                const QString name = QString::fromUtf8(declaration).section(u'(', 0, 0).trimmed();
+                if (!found || (!declaration.isEmpty() && name.compare(typeNames[int(i)].trimmed(), Qt::CaseInsensitive) != 0)) {
+                    c.baseSchema.clear();
+                    c.baseTable.clear();
+                    c.baseColumn.clear();
+                    c.updatable = c.updatabilityUnknown = false;
+                    continue;
+                }
                 if (declaration.isEmpty())
                     continue; // declared without a type: as the driver reads the values
                 const DeclaredType t = declaredType(declaration);
@@ -322,7 +335,7 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
     // the table's columns of `row`.
     auto readBack = [&](const OdbcStatement &statement) {
         OdbcReadOptions options = readOptions_;
-        options.correctColumns = [&](std::vector<ColumnDescription> &read) {
+        options.correctColumns = [&](std::vector<ColumnDescription> &read, const QStringList &) {
             for (std::size_t k = 0; k < plan.sql.tableColumns.size() && k < read.size(); ++k) {
                 const ColumnDescription &c = columns[plan.sql.tableColumns[k]];
                 read[k].kind = c.kind;

@@ -83,7 +83,7 @@ public:
     std::unique_ptr<ResultSet> read();
 
 private:
-    ColumnDescription describe(SQLUSMALLINT column);
+    ColumnDescription describe(SQLUSMALLINT column, QString &typeName);
     Plan plan(const ColumnDescription &c) const;
     void fetchAll(RowStore &rows);
     void putBound(RowStore &rows, int column, SQLULEN row);
@@ -108,7 +108,7 @@ private:
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
-ColumnDescription Reader::describe(SQLUSMALLINT column)
+ColumnDescription Reader::describe(SQLUSMALLINT column, QString &typeName)
 {
     SQLWCHAR name[512] = {};
     SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
@@ -150,6 +150,7 @@ ColumnDescription Reader::describe(SQLUSMALLINT column)
     default: c.updatabilityUnknown = true;
     }
     c.autoIncrement = number(SQL_DESC_AUTO_UNIQUE_VALUE, SQL_FALSE) == SQL_TRUE;
+    typeName = text(SQL_DESC_TYPE_NAME);
     c.baseTable = text(SQL_DESC_BASE_TABLE_NAME);
     if (c.baseTable.isEmpty()) {
         // An expression: nothing to write it back to.
@@ -226,10 +227,11 @@ std::unique_ptr<ResultSet> Reader::read()
 {
     SQLSMALLINT count = 0;
     st_.check(api_.SQLNumResultCols(h_, &count));
+    QStringList typeNames;
     for (SQLSMALLINT i = 0; i < count; ++i)
-        columns_.push_back(describe(SQLUSMALLINT(i + 1)));
+        columns_.push_back(describe(SQLUSMALLINT(i + 1), typeNames.emplace_back()));
     if (options_.correctColumns)
-        options_.correctColumns(columns_);
+        options_.correctColumns(columns_, typeNames);
     for (const ColumnDescription &c : columns_)
         plans_.push_back(plan(c));
 

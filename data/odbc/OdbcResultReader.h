@@ -3,6 +3,8 @@
 #include "OdbcApi.h"
 #include "ResultSet.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,9 +23,10 @@ struct OdbcReadOptions
     // written as (SQLite): they are read as that text, so that a value
     // written back unchanged is the same text.
     bool storedText = false;
-    // Corrects the columns as the driver describes them before any row is
-    // read; the reading follows the corrected kinds and sizes.
-    std::function<void(std::vector<ColumnDescription> &)> correctColumns;
+    // Corrects the columns as the driver describes them (with the type name
+    // it gives each) before any row is read; the reading follows the
+    // corrected kinds and sizes.
+    std::function<void(std::vector<ColumnDescription> &, const QStringList &typeNames)> correctColumns;
 };
 
 // Reads the statement's current result whole: its columns, then every row

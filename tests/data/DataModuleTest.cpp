@@ -1,16 +1,16 @@
-#include "SqliteClient.h"
+#include "DataBackends.h"
 #include "SqliteFile.h"
 #include "Zelmdata.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
 const QString CustomerTable = QStringLiteral(
     "create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150), Na3 NVARCHAR(150),"
     " StdReKz NVARCHAR(50), LiefBed NTEXT, LandKennz NVARCHAR(150), Str NVARCHAR(150),"
-    " PLZ NVARCHAR(150), Ort NVARCHAR(150), Telefon NVARCHAR(50), Kurz INT32)");
+    " PLZ NVARCHAR(150), Ort NVARCHAR(150), Telefon NVARCHAR(50), Kurz BIGINT)");
 const QString NineColumns = QStringLiteral("AdrNr, Na2, Na3, StdReKz, LiefBed, LandKennz, Str, PLZ, Ort");
 const QString ArticleTable = QStringLiteral(
     "create table tbl_Artikel_Extrakt (ArtNr NVARCHAR(20) primary key, SuchBeg NTEXT,"
@@ -38,21 +38,30 @@ struct Schema
     bool withArticles = true;
 };
 
-class DataModule : public ::testing::Test
+// Over every backend: the SQLite client, and the ODBC client to SQLite's
+// driver and to PostgreSQL.
+class DataModule : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("QRN Reports.sqlite"));
+    DataBackend backend{GetParam()};
+    std::optional<ConnectionSettings> made; // the database make() made last
 
-    ConnectionSettings settings() const
+    void SetUp() override
     {
-        ConnectionSettings s;
-        s.demo = false;
-        s.catalog = file;
-        return s;
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
     }
 
-    void make(const Schema &schema)
+    QString test() const
+    {
+        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0);
+    }
+
+    // The settings for the database make() made; without one: for a
+    // database that is not there.
+    ConnectionSettings settings() const { return made ? *made : backend.absent(test()); }
+
+    void make(const Schema &schema, const QStringList &more = {})
     {
         QStringList sql{schema.customers, schema.view};
         if (schema.withArticles)
@@ -60,19 +69,25 @@ protected:
         for (const QString &row : Rows())
             if (schema.withArticles || !row.contains(u"tbl_Artikel"))
                 sql << row;
-        makeSqliteFile(file, sql);
+        made = backend.create(test(), sql + more);
     }
 
     // What the client itself says for the same step.
     QString clientMessage(const QString &command) const
     {
-        SqliteClient client(ConnectionSettings::DataFolder());
+        const std::unique_ptr<DatabaseClient> client = settings().MakeClient();
         return messageOf([&] {
-            client.connect(settings().ConnectionString());
+            client->connect(settings().ConnectionString());
             if (!command.isEmpty())
-                client.execute(command);
+                client->execute(command);
         });
     }
+};
+
+// What the engine makes of names and flags, the same on every client: on
+// the SQLite client, which can make every such column.
+class DataModuleOnSqlite : public DataModule
+{
 };
 
 QStringList FieldNames(const TDataSet *ds)
@@ -110,7 +125,7 @@ TEST(DataModuleDesign, CommandTextsAndComponents)
 }
 
 // Every row of the outcome of start-up, and the edge cases of the data sets.
-TEST_F(DataModule, OutcomeOfStartUp)
+TEST_P(DataModule, OutcomeOfStartUp)
 {
     Schema base;
     Schema noArticles;
@@ -121,7 +136,7 @@ TEST_F(DataModule, OutcomeOfStartUp)
     Schema adrNr32;
     adrNr32.view = QStringLiteral("create view V_Alle_Kunden_Adressen_MUV as select Kurz as AdrNr, Na2, Na3, "
                                   "StdReKz, LiefBed, LandKennz, Str, PLZ, Ort from Kunden");
-    adrNr32.customers.replace(QStringLiteral("Kurz INT32"), QStringLiteral("Kurz INT"));
+    adrNr32.customers.replace(QStringLiteral("Kurz BIGINT"), QStringLiteral("Kurz INT"));
     Schema plzChar;
     plzChar.customers.replace(QStringLiteral("PLZ NVARCHAR(150)"), QStringLiteral("PLZ CHAR(5)"));
     Schema otherText; // non-Unicode text, a longer Unicode column, more columns
@@ -142,6 +157,9 @@ TEST_F(DataModule, OutcomeOfStartUp)
         bool connected, artikel, adressen;
         QString message;      // empty: no error; "client:<command>": the client's own text
         int articleFields = 5;
+        // PostgreSQL's Unicode driver reports fixed-length text as Unicode
+        // text, which a WideString field takes.
+        bool unicodeDriverOpens = false;
     };
     const Case cases[] = {
         {"all open", &base, true, true, true, {}},
@@ -151,7 +169,8 @@ TEST_F(DataModule, OutcomeOfStartUp)
         {"AdrNr 32-bit", &adrNr32, true, true, false,
          QStringLiteral("N_adressen: Unterschiedliche Typen für Feld 'AdrNr'; erwartet: LargeInt, gefunden: Integer")},
         {"PLZ fixed length", &plzChar, true, true, false,
-         QStringLiteral("N_adressen: Unterschiedliche Typen für Feld 'PLZ'; erwartet: WideString, gefunden: FixedChar")},
+         QStringLiteral("N_adressen: Unterschiedliche Typen für Feld 'PLZ'; erwartet: WideString, gefunden: FixedChar"),
+         5, true},
         {"Ort long text", &ortNtext, true, true, false,
          QStringLiteral("N_adressen: Unterschiedliche Typen für Feld 'Ort'; erwartet: WideString, gefunden: Memo")},
         {"other text kinds and extra view columns", &otherText, true, true, true, {}},
@@ -159,19 +178,24 @@ TEST_F(DataModule, OutcomeOfStartUp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(file);
+        made.reset();
         if (c.schema)
             make(*c.schema);
         QString expected = c.message;
         if (expected.startsWith(u"client:"))
             expected = clientMessage(expected.mid(7));
+        const bool opens = c.adressen || (c.unicodeDriverOpens && backend.pg());
+        if (opens)
+            expected.clear();
         TData data(nullptr, settings());
         const QString shown = messageOf([&] { data.OnCreate(&data); });
         EXPECT_EQ(shown, expected.isEmpty() ? QStringLiteral("<keine Ausnahme>") : expected);
-        EXPECT_FALSE(shown.contains(u"\n"));
+        // One line, as SQLite says it (PostgreSQL's driver adds a line of its own).
+        if (!backend.pg())
+            EXPECT_FALSE(shown.contains(u"\n"));
         EXPECT_EQ(data.QRN_Reports->Connected(), c.connected);
         EXPECT_EQ(data.N_Artikel->Active(), c.artikel);
-        EXPECT_EQ(data.N_adressen->Active(), c.adressen);
+        EXPECT_EQ(data.N_adressen->Active(), opens);
         if (c.artikel) {
             EXPECT_EQ(int(data.N_Artikel->Fields().size()), c.articleFields);
             EXPECT_EQ(data.N_Artikel->RecordCount(), 1);
@@ -181,7 +205,7 @@ TEST_F(DataModule, OutcomeOfStartUp)
         // The declared fields are always the nine, bound only while open.
         EXPECT_EQ(FieldNames(data.N_adressen),
                   QStringLiteral("AdrNr Na2 Na3 StdReKz LiefBed LandKennz Str PLZ Ort").split(u' '));
-        if (c.adressen) {
+        if (opens) {
             EXPECT_EQ(data.N_adressen->RecordCount(), 2);
             EXPECT_EQ(data.N_adressenNa2->AsString(), QStringLiteral("Bauer")); // ordered by name
             EXPECT_EQ(data.N_adressenOrt->AsString(), QStringLiteral("München"));
@@ -194,13 +218,14 @@ TEST_F(DataModule, OutcomeOfStartUp)
     }
 }
 
-TEST_F(DataModule, ArticleFieldsFollowTheColumns)
+TEST_P(DataModule, ArticleFieldsFollowTheColumns)
 {
     make(Schema());
     TData data(nullptr, settings());
     data.OnCreate(&data);
     ASSERT_TRUE(data.N_Artikel->Active());
-    EXPECT_EQ(FieldNames(data.N_Artikel), QStringLiteral("ArtNr SuchBeg KuBez1 EKMitt VK0PreisNt").split(u' '));
+    // As the database names the columns (PostgreSQL in lower case).
+    EXPECT_EQ(FieldNames(data.N_Artikel).join(u' ').toLower(), QStringLiteral("artnr suchbeg kubez1 ekmitt vk0preisnt"));
     EXPECT_EQ(data.N_Artikel->FieldByName(QStringLiteral("artnr"))->DataType(), ftWideString);
     EXPECT_EQ(data.N_Artikel->FieldByName(QStringLiteral("suchbeg"))->DataType(), ftMemo);
     EXPECT_EQ(data.N_Artikel->FieldByName(QStringLiteral("EKMitt"))->DataType(), ftBCD);
@@ -217,9 +242,9 @@ TEST_F(DataModule, ArticleFieldsFollowTheColumns)
     EXPECT_TRUE(data.N_adressenNa2->IsNull());
 }
 
-TEST_F(DataModule, OperationsOnAClosedDataSet)
+TEST_P(DataModule, OperationsOnAClosedDataSet)
 {
-    ConnectionSettings s = settings(); // no file: connecting fails
+    ConnectionSettings s = settings(); // no database: connecting fails
     TData data(nullptr, s);
     EXPECT_NE(messageOf([&] { data.OnCreate(&data); }), QStringLiteral("<keine Ausnahme>"));
     const QString closed = QStringLiteral("%1: Operation bei geschlossener Datenmenge nicht ausführbar");
@@ -239,7 +264,7 @@ TEST_F(DataModule, OperationsOnAClosedDataSet)
     }
 }
 
-TEST_F(DataModule, CommandWithoutRows)
+TEST_P(DataModule, CommandWithoutRows)
 {
     make(Schema());
     TADOConnection connection(nullptr);
@@ -255,12 +280,11 @@ TEST_F(DataModule, CommandWithoutRows)
 }
 
 // Names and flags of the field definitions, on columns SQLite can make.
-TEST_F(DataModule, FieldDefinitions)
+TEST_P(DataModuleOnSqlite, FieldDefinitions)
 {
-    make(Schema());
-    runSql(file, {QStringLiteral("create table Zaehler (Nr INTEGER primary key, Text NVARCHAR(10), Menge NUMERIC(9,0),"
-                                 " Betrag NUMERIC(10,0), Preis MONEY)"),
-                  QStringLiteral("insert into Zaehler (Text, Menge, Betrag, Preis) values ('x', 3, 4, 1.5)")});
+    make(Schema(), {QStringLiteral("create table Zaehler (Nr INTEGER primary key, Text NVARCHAR(10), Menge NUMERIC(9,0),"
+                                   " Betrag NUMERIC(10,0), Preis MONEY)"),
+                    QStringLiteral("insert into Zaehler (Text, Menge, Betrag, Preis) values ('x', 3, 4, 1.5)")});
     TADOConnection connection(nullptr);
     connection.SetConnectionString(settings().ConnectionString());
     connection.SetClient(settings().MakeClient());
@@ -295,3 +319,5 @@ TEST_F(DataModule, FieldDefinitions)
     EXPECT_EQ(query.FindField(QStringLiteral("TEXT")), query.Fields()[3]);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, DataModule, ::testing::ValuesIn(DataBackend::All), DataBackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, DataModuleOnSqlite, ::testing::Values(DataBackend::Kind::Sqlite), DataBackendName());

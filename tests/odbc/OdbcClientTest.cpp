@@ -242,6 +242,26 @@ TEST_P(OdbcClientTest, ColumnsAreDescribedWithKindSizeAndFlags)
     EXPECT_FALSE(computed.updatable || computed.updatabilityUnknown);
 }
 
+// A view's column under another name is never taken for the table's
+// column of that name: written back, it would change that column. (SQLite's
+// driver gives the label as the base column; PostgreSQL's the view.)
+TEST_P(OdbcClientTest, AColumnUnderAnotherNameIsNotTheColumnOfThatName)
+{
+    open({u"CREATE TABLE dbo.k (nr BIGINT PRIMARY KEY, kurz INT, name VARCHAR(20))"_s,
+          pg() ? u"CREATE VIEW dbo.v AS SELECT kurz AS nr, name AS titel, nr AS nummer, name FROM dbo.k"_s
+               : u"CREATE VIEW v AS SELECT kurz AS nr, name AS titel, nr AS nummer, name FROM k"_s});
+    const auto r = client.execute(u"select * from dbo.v"_s);
+    ASSERT_TRUE(r);
+    for (const ColumnDescription &c : r->columns) {
+        const auto row = testing::Message() << c.name.toStdString();
+        if (c.baseTable == u"k"_s) {
+            EXPECT_EQ(c.baseColumn, c.name) << row;
+            EXPECT_EQ(c.name, u"name"_s) << row; // the one shown under its own name
+        }
+    }
+    EXPECT_EQ(column(*r, u"nr"_s).kind, ColumnKind::Integer);
+}
+
 TEST_P(OdbcClientTest, ManyRowsAreReadWhole)
 {
     const int count = 25000;
