@@ -1,4 +1,5 @@
 #include "ConnectionSettings.h"
+#include "DataBackends.h"
 #include "FindFirstMatch.h"
 #include "SqliteFile.h"
 #include "TADOQuery.h"
@@ -7,7 +8,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,15 +24,16 @@ const QStringList Schema{
                    " (1014, 'Müllerleile'), (1015, 'O''Neill'), (1016, 'O''Neill #2'), (1017, 'Schmidt'),"
                    " (1018, 'Stern*Markt'), (1019, 'Sternberg'), (1, 'Weber'), (1021, 'Zander'), (1022, 'mühlau')"),
 };
-const QString List = QStringLiteral("select * from Kunden order by Na2, AdrNr");
+const QString List = QStringLiteral("select * from Kunden order by Na2 nulls first, AdrNr");
 constexpr int Rows = 23;
 constexpr int Window = 5; // the found row stands at (5 - 1) div 2 = 2
 
-class Search : public ::testing::Test
+// Over every backend: the SQLite client, and the ODBC client to SQLite's
+// driver and to PostgreSQL (its cluster sorts by code points too).
+class Search : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("s.sqlite"));
+    DataBackend backend{GetParam()};
     TADOConnection connection{nullptr};
     TADOQuery query{nullptr};
     QObject grid; // a control that shows five rows
@@ -40,10 +41,11 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        makeSqliteFile(file, Schema);
-        ConnectionSettings s;
-        s.demo = false;
-        s.catalog = file;
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        const ConnectionSettings s = backend.create(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0),
+            Schema);
         connection.SetConnectionString(s.ConnectionString());
         connection.SetClient(s.MakeClient());
         query.setObjectName(QStringLiteral("Q"));
@@ -79,7 +81,7 @@ int firstBeginning(TDataSet &ds, const QString &text)
 
 // One user typing, step by step; each search starts from the row the one
 // before left.
-TEST_F(Search, AsTheUserTypes)
+TEST_P(Search, AsTheUserTypes)
 {
     enum Before { Nothing, GoFirst, GoLast };
     struct Step
@@ -160,7 +162,7 @@ TEST_F(Search, AsTheUserTypes)
     EXPECT_EQ(query.RecordCount(), Rows);
 }
 
-TEST_F(Search, ClosedDataSetRaisesItsMessage)
+TEST_P(Search, ClosedDataSetRaisesItsMessage)
 {
     query.Close();
     EXPECT_EQ(messageOf([&] { find("Na2", "M"); }), QStringLiteral("Q: Operation bei geschlossener Datenmenge nicht ausführbar"));
@@ -172,7 +174,7 @@ TEST_F(Search, ClosedDataSetRaisesItsMessage)
 
 // The input a bound control holds is written and posted before the search,
 // which then sees the posted name.
-TEST_F(Search, PendingEditIsPostedFirst)
+TEST_P(Search, PendingEditIsPostedFirst)
 {
     TDataSource source(nullptr);
     source.SetDataSet(&query);
@@ -188,7 +190,7 @@ TEST_F(Search, PendingEditIsPostedFirst)
 
     EXPECT_TRUE(find("Na2", "Z"));
     EXPECT_EQ(query.State(), dsBrowse);
-    EXPECT_EQ(scalar(file, QStringLiteral("select Na2 from Kunden where AdrNr = 1009")), "Zeppelin");
+    EXPECT_EQ(backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1009")), "Zeppelin");
     // The row kept its place in the list, ahead of Zander.
     EXPECT_EQ(adrNr(), 1009);
     EXPECT_EQ(query.CurrentIndex(), 9);
@@ -202,24 +204,28 @@ TEST_F(Search, PendingEditIsPostedFirst)
     EXPECT_EQ(adrNr(), 1003);
 }
 
-TEST_F(Search, RefusedPostStopsTheSearch)
+TEST_P(Search, RefusedPostStopsTheSearch)
 {
     ASSERT_TRUE(find("Na2", "Bau"));
     query.Edit();
     na2()->SetText(QStringLiteral("Bauer & Söhne Großhandel GmbH"));
     QSignalSpy changed(&query, &TDataSet::DataSetChanged);
 
-    EXPECT_EQ(messageOf([&] { find("Na2", "Mü"); }), QStringLiteral("CHECK constraint failed: length(Na2) <= 20"));
+    // The database's own words, naming the rule.
+    const QString refused = messageOf([&] { find("Na2", "Mü"); });
+    if (backend.kind() == DataBackend::Kind::Sqlite)
+        EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(Na2) <= 20"));
+    EXPECT_TRUE(refused.contains(u"na2", Qt::CaseInsensitive)) << refused.toStdString();
     EXPECT_EQ(query.State(), dsEdit);
     EXPECT_EQ(na2()->AsString(), QStringLiteral("Bauer & Söhne Großhandel GmbH"));
     EXPECT_EQ(query.CurrentIndex(), 3);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(scalar(file, QStringLiteral("select Na2 from Kunden where AdrNr = 1003")), "Bauer");
+    EXPECT_EQ(backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1003")), "Bauer");
 }
 
 // Made at the first search, the index follows what is posted, inserted and
 // deleted afterwards.
-TEST_F(Search, IndexFollowsPostsInsertsAndDeletes)
+TEST_P(Search, IndexFollowsPostsInsertsAndDeletes)
 {
     ASSERT_TRUE(find("Na2", "Ad"));
     query.Edit();
@@ -267,7 +273,7 @@ TEST_F(Search, IndexFollowsPostsInsertsAndDeletes)
 // Two thousand names of a few letters, then many changes, many of them at
 // the same place, checked against what a user reading the list from the top
 // would find.
-TEST_F(Search, IndexAgreesWithTheListAfterManyChanges)
+TEST_P(Search, IndexAgreesWithTheListAfterManyChanges)
 {
     const QStringList letters{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ä"), QStringLiteral("Ä"),
                               QStringLiteral("b"), QStringLiteral("ß"), QStringLiteral("ẞ")};
@@ -297,7 +303,7 @@ TEST_F(Search, IndexAgreesWithTheListAfterManyChanges)
     QStringList rows;
     for (int i = 0; i < 2000; ++i)
         rows << QStringLiteral("(%1, '%2')").arg(10000 + i).arg(name());
-    runSql(file, {QStringLiteral("insert into Kunden (AdrNr, Na2) values ") + rows.join(u',')});
+    backend.run({QStringLiteral("insert into Kunden (AdrNr, Na2) values ") + rows.join(u',')});
     query.Close();
     query.Open();
     check(-1);
@@ -329,3 +335,5 @@ TEST_F(Search, IndexAgreesWithTheListAfterManyChanges)
             check(step);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Search, ::testing::ValuesIn(DataBackend::All), DataBackendName());
