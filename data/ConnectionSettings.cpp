@@ -93,11 +93,15 @@ ConnectionSettings ConnectionSettings::Load()
     QFile file(FilePath());
     if (!file.exists())
         return s;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: %2")
-                                 .arg(file.fileName(), file.errorString()));
-    const QByteArray content = file.readAll();
     s.demo = false;
+    // Told at start-up like a missing setting: the program runs on without
+    // its data instead of ending before any window.
+    if (!file.open(QIODevice::ReadOnly)) {
+        s.unreadable = QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden")
+                           .arg(QDir::toNativeSeparators(file.fileName()));
+        return s;
+    }
+    const QByteArray content = file.readAll();
     bool found = false;
     const QString section = QStringLiteral("Verbindung");
     s.client = IniValue(content, section, QStringLiteral("Client"), &found);
@@ -127,6 +131,8 @@ QString ConnectionSettings::Missing() const
                               "[Verbindung] der Eintrag %2")
             .arg(QDir::toNativeSeparators(FilePath()), QLatin1String(key));
     };
+    if (!unreadable.isEmpty())
+        return unreadable;
     if (catalog.isEmpty())
         return missingKey("Katalog");
     if (IsSqlite(client))

@@ -19,6 +19,7 @@ struct ConnectionSettings
     QString user;
     QString password;
     bool demo = true; // no settings file: the embedded demo database
+    QString unreadable; // a settings file that is there but can't be read: why
 
     static ConnectionSettings Load();
 

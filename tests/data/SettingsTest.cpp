@@ -207,6 +207,19 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
     EXPECT_FALSE(data.N_adressen->Active());
 }
 
+TEST_F(Settings, AnUnreadableSettingsFileIsToldAtStartUpAndNothingOpens)
+{
+    const QString folder = dir.filePath(QStringLiteral("ein Ordner"));
+    QDir().mkpath(folder);
+    env.set("ZELMDATEN_INI", folder);
+    TData data(nullptr);
+    EXPECT_EQ(messageOf([&] { data.OnCreate(&data); }),
+              QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden").arg(QDir::toNativeSeparators(folder)));
+    EXPECT_FALSE(data.QRN_Reports->Connected());
+    EXPECT_FALSE(data.N_Artikel->Active());
+    EXPECT_FALSE(QFile::exists(ConnectionSettings::DataFolder() + QStringLiteral("/QRN Reports.sqlite")));
+}
+
 TEST_F(Settings, AConfiguredFileThatIsNotThereIsNotCreated)
 {
     writeIni("[Verbindung]\nClient=SQLite\nKatalog=Fehlt\n");
