@@ -1,9 +1,9 @@
 #include "ConnectionSettings.h"
+#include "DataBackends.h"
 #include "SqliteFile.h"
 #include "TADOQuery.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(FieldTypes, ColumnKindsGiveFieldTypesAndNames)
@@ -146,30 +146,31 @@ TEST(FieldDefinitions, RowIdentifiersHiddenUnknownKindsLeftOut)
 
 namespace {
 
-class Fields : public ::testing::Test
+// Over every backend: the SQLite client, and the ODBC client to SQLite's
+// driver and to PostgreSQL.
+class Fields : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    QTemporaryDir dir;
+    DataBackend backend{GetParam()};
     TADOConnection connection{nullptr};
     TADOQuery query{nullptr};
 
     void SetUp() override
     {
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const QString file = dir.filePath(QStringLiteral("f.sqlite"));
-        makeSqliteFile(file, {
+        const ConnectionSettings s = backend.create(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0), {
             QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
                            " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
                            " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
                            " Kennung UNIQUEIDENTIFIER, \"Text%1\" NVARCHAR(2), \"Zahl%1\" SMALLINT)"),
             QStringLiteral("insert into W values (1234567, '', -12, 7, 1234.5, 0.25, 'zwei\r\nZeilen',"
-                           " '2024-02-29', '2024-02-29 13:45:10', 1, 200, 1.5, 12, 2.5,"
+                           " '2024-02-29', '2024-02-29 13:45:10', '1', 200, 1.5, 12, 2.5,"
                            " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'ab', 3)"),
             QStringLiteral("insert into W (Id) values (2)"),
         });
-        ConnectionSettings s;
-        s.demo = false;
-        s.catalog = file;
         connection.SetConnectionString(s.ConnectionString());
         connection.SetClient(s.MakeClient());
         query.setObjectName(QStringLiteral("W"));
@@ -184,7 +185,7 @@ protected:
 
 } // namespace
 
-TEST_F(Fields, DisplayAndEditTextInTheUsersLocale)
+TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
 {
     struct Case
     {
@@ -220,7 +221,7 @@ TEST_F(Fields, DisplayAndEditTextInTheUsersLocale)
     EXPECT_EQ(query.RecNo(), 2);
 }
 
-TEST_F(Fields, TypedCharactersTheTypeAccepts)
+TEST_P(Fields, TypedCharactersTheTypeAccepts)
 {
     struct Case
     {
@@ -245,7 +246,7 @@ TEST_F(Fields, TypedCharactersTheTypeAccepts)
 
 // Input a field cannot hold is refused with its own message; the field
 // keeps its value.
-TEST_F(Fields, TextTheFieldCannotHold)
+TEST_P(Fields, TextTheFieldCannotHold)
 {
     query.Edit();
     struct Case
@@ -313,11 +314,15 @@ TEST_F(Fields, TextTheFieldCannotHold)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        if (backend.pg() && qstrcmp(c.field, "Wort") == 0)
+            continue; // PostgreSQL has no unsigned tiny integer: Wort is a small one there
         TField *field = f(c.field);
         const Value before = field->AsValue();
         const QString message = messageOf([&] { field->SetText(QString::fromUtf8(c.text)); });
         if (c.message) {
-            EXPECT_EQ(message, QString::fromUtf8(c.message));
+            // The field's name as the database spells it (PostgreSQL: "id").
+            const QString name = u'\'' + QString::fromUtf8(c.field) + u'\'';
+            EXPECT_EQ(message, QString::fromUtf8(c.message).replace(name, u'\'' + field->FieldName() + u'\''));
             EXPECT_EQ(field->AsValue(), before);
         } else {
             EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
@@ -343,7 +348,7 @@ TEST_F(Fields, TextTheFieldCannotHold)
 
 // A GUID as read, edited and written back unchanged; a decimal column's
 // digits reach its field.
-TEST_F(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
+TEST_P(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
 {
     EXPECT_EQ(f("Kennung")->Size(), 38);
     EXPECT_EQ(f("Betrag")->Precision(), 5);
@@ -353,8 +358,12 @@ TEST_F(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
     query.Edit();
     f("Kennung")->SetText(f("Kennung")->EditText());
     query.Post();
-    EXPECT_EQ(f("Kennung")->AsString(), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+    // SQLite keeps the text; PostgreSQL a GUID, which it gives back without braces.
+    EXPECT_EQ(f("Kennung")->AsString(), backend.pg() ? QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")
+                                                     : QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Fields, ::testing::ValuesIn(DataBackend::All), DataBackendName());
 
 // A result whose rows the client can't write: SQLite opens every file it
 // can write, so this one is made by hand.

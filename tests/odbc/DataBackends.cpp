@@ -56,6 +56,10 @@ QString DataBackend::dialect(QString statement) const
          QStringLiteral("SMALLINT")},
         {QRegularExpression(QStringLiteral("\\bMONEY\\b"), QRegularExpression::CaseInsensitiveOption),
          QStringLiteral("NUMERIC(19,4)")},
+        {QRegularExpression(QStringLiteral("\\bBIT\\b"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("BOOLEAN")},
+        {QRegularExpression(QStringLiteral("\\bUNIQUEIDENTIFIER\\b"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("UUID")},
         {QRegularExpression(QStringLiteral("\\bINTEGER PRIMARY KEY\\b"), QRegularExpression::CaseInsensitiveOption),
          QStringLiteral("SERIAL PRIMARY KEY")},
     };

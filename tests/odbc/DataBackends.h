@@ -29,8 +29,9 @@ public:
     // A new database for `test` (one made before under that name is
     // dropped) after the statements, which are written for SQLite and SQL
     // Server alike: PostgreSQL gets its own names for the types (NVARCHAR,
-    // NTEXT, DATETIME, FLOAT, TINYINT, MONEY, INTEGER PRIMARY KEY), and its
-    // tables go to schema dbo, which comes first in its search path.
+    // NTEXT, DATETIME, FLOAT, TINYINT, MONEY, BIT, UNIQUEIDENTIFIER, INTEGER
+    // PRIMARY KEY), and its tables go to schema dbo, which comes first in its
+    // search path.
     ConnectionSettings create(const QString &test, const QStringList &statements);
     // Settings for a database of that name that does not exist.
     ConnectionSettings absent(const QString &test) const;
