@@ -25,4 +25,7 @@ struct ColumnDescription
     QString baseTable;
     QString baseColumn;
     bool primaryKey = false; // part of the base table's primary key
+    // The database finds a value as read again with "=" (PostgreSQL's json,
+    // xml and geometric types have no such equality).
+    bool comparable = true;
 };

@@ -66,8 +66,7 @@ std::optional<QByteArray> OdbcCatalog::declaredType(const QString &schema, const
     return type->second;
 }
 
-std::vector<std::pair<QString, QString>> OdbcCatalog::query(const QString &text, const QString &schema,
-                                                             const QString &table)
+std::vector<QStringList> OdbcCatalog::query(const QString &text, const QString &schema, const QString &table)
 {
     OdbcStatement statement(api_, connection_, secret_);
     const SQLHSTMT h = statement.handle();
@@ -79,28 +78,51 @@ std::vector<std::pair<QString, QString>> OdbcCatalog::query(const QString &text,
     statement.check(api_.SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                           SQLULEN(std::max<qsizetype>(1, table.size())), 0, wide(table), 0,
                                           &lengths[1]));
-    std::vector<std::pair<QString, QString>> rows;
-    if (statement.check(api_.SQLExecute(h)) != SQL_NO_DATA)
-        while (statement.check(api_.SQLFetch(h)) != SQL_NO_DATA)
-            rows.emplace_back(cell(statement, 1), cell(statement, 2));
+    std::vector<QStringList> rows;
+    SQLSMALLINT columns = 0;
+    if (statement.check(api_.SQLExecute(h)) != SQL_NO_DATA) {
+        statement.check(api_.SQLNumResultCols(h, &columns));
+        while (statement.check(api_.SQLFetch(h)) != SQL_NO_DATA) {
+            QStringList &row = rows.emplace_back();
+            for (SQLSMALLINT c = 1; c <= columns; ++c)
+                row << cell(statement, SQLUSMALLINT(c));
+        }
+    }
     return rows;
+}
+
+const std::map<QString, OdbcCatalog::Information> &OdbcCatalog::information(const QString &schema, const QString &table)
+{
+    const Table key{schema, table};
+    auto found = information_.find(key);
+    if (found != information_.end())
+        return found->second;
+    // Types whose "=" is missing or compares something else (a box's area).
+    static const QStringList unequal{QStringLiteral("json"), QStringLiteral("xml"), QStringLiteral("point"),
+                                     QStringLiteral("line"), QStringLiteral("lseg"), QStringLiteral("box"),
+                                     QStringLiteral("path"), QStringLiteral("polygon"), QStringLiteral("circle")};
+    std::map<QString, Information> columns;
+    for (const QStringList &row : query(QStringLiteral("SELECT column_name, is_updatable, udt_name"
+                                                       " FROM information_schema.columns"
+                                                       " WHERE table_schema = ? AND table_name = ?"),
+                                        schema, table))
+        columns[row.value(0).toLower()] = {row.value(1).compare(u"NO", Qt::CaseInsensitive) != 0,
+                                           !unequal.contains(row.value(2), Qt::CaseInsensitive)};
+    return information_.emplace(key, std::move(columns)).first->second;
 }
 
 bool OdbcCatalog::updatable(const QString &schema, const QString &table, const QString &column)
 {
-    const Table key{schema, table};
-    auto found = updatable_.find(key);
-    if (found == updatable_.end()) {
-        std::map<QString, bool> columns;
-        for (const auto &[name, writable] :
-             query(QStringLiteral("SELECT column_name, is_updatable FROM information_schema.columns"
-                                  " WHERE table_schema = ? AND table_name = ?"),
-                   schema, table))
-            columns[name.toLower()] = writable.compare(u"NO", Qt::CaseInsensitive) != 0;
-        found = updatable_.emplace(key, std::move(columns)).first;
-    }
-    const auto writable = found->second.find(column.toLower());
-    return writable == found->second.end() || writable->second;
+    const auto &columns = information(schema, table);
+    const auto it = columns.find(column.toLower());
+    return it == columns.end() || it->second.updatable;
+}
+
+bool OdbcCatalog::comparable(const QString &schema, const QString &table, const QString &column)
+{
+    const auto &columns = information(schema, table);
+    const auto it = columns.find(column.toLower());
+    return it == columns.end() || it->second.comparable;
 }
 
 const QStringList &OdbcCatalog::viewKey(const QString &schema, const QString &view)
@@ -114,12 +136,12 @@ const QStringList &OdbcCatalog::viewKey(const QString &schema, const QString &vi
                               schema, view);
     QStringList columns;
     if (tables.size() == 1)
-        columns = primaryKey(tables.front().first, tables.front().second);
+        columns = primaryKey(tables.front().value(0), tables.front().value(1));
+    // Only where the view shows each of them, writable, under its name.
+    const auto &shown = information(schema, view);
     for (const QString &column : columns) {
-        updatable(schema, view, column); // reads the view's columns
-        const auto &shown = updatable_[key];
         const auto it = shown.find(column.toLower());
-        if (it == shown.end() || !it->second) {
+        if (it == shown.end() || !it->second.updatable) {
             columns.clear();
             break;
         }

@@ -34,17 +34,27 @@ public:
     // (PostgreSQL's driver calls every column of a view writable, a
     // computed one too); true when it says nothing.
     bool updatable(const QString &schema, const QString &table, const QString &column);
+    // Whether PostgreSQL compares the column's values with "=" as they are:
+    // not json, xml and the geometric types; true when nothing is known.
+    bool comparable(const QString &schema, const QString &table, const QString &column);
 
 private:
     using Table = std::pair<QString, QString>;
-    // The first two columns of a catalogue query with schema and table as its parameters.
-    std::vector<std::pair<QString, QString>> query(const QString &text, const QString &schema, const QString &table);
+    struct Information
+    {
+        bool updatable = true;
+        bool comparable = true;
+    };
+    // The rows of a catalogue query with schema and table as its parameters.
+    std::vector<QStringList> query(const QString &text, const QString &schema, const QString &table);
+    // What the information schema says of the table's columns.
+    const std::map<QString, Information> &information(const QString &schema, const QString &table);
 
     const OdbcDriverManager &api_;
     SQLHDBC connection_;
     QString secret_;
     std::map<Table, QStringList> keys_;
     std::map<Table, std::map<QString, QByteArray>> declared_; // lower-case column name → declaration
-    std::map<Table, std::map<QString, bool>> updatable_;      // lower-case column name → writable
+    std::map<Table, std::map<QString, Information>> information_; // lower-case column name → what it is
     std::map<Table, QStringList> viewKeys_;
 };

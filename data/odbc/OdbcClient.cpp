@@ -214,6 +214,7 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
                 // key is that of the view's table.
                 if (c.updatable && !catalog.updatable(c.baseSchema, c.baseTable, c.baseColumn))
                     c.updatable = false;
+                c.comparable = catalog.comparable(c.baseSchema, c.baseTable, c.baseColumn);
                 if (catalog.primaryKey(c.baseSchema, c.baseTable).isEmpty())
                     c.primaryKey = catalog.viewKey(c.baseSchema, c.baseTable).contains(c.baseColumn, Qt::CaseInsensitive);
             }

@@ -25,6 +25,8 @@ bool IsInexactNumber(ColumnKind kind)
 
 bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &column)
 {
+    if (!column.comparable)
+        return false;
     switch (family) {
     case OdbcDriverFamily::PostgreSql: return true;
     case OdbcDriverFamily::Sqlite: return !IsInexactNumber(column.kind);

@@ -30,8 +30,9 @@ struct OdbcRowWrite
     std::vector<int> readBackParameterColumns;
 
     // Whether a column read through the family's driver is found again
-    // with "=": SQL Server compares no long data, SQLite's driver delivers
-    // floating-point and decimal numbers rounded to 15 digits.
+    // with "=": not where the column says it isn't; SQL Server compares no
+    // long data, SQLite's driver delivers floating-point and decimal
+    // numbers rounded to 15 digits.
     static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
 
     static OdbcRowWrite Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,

@@ -395,6 +395,35 @@ TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
     EXPECT_LT(timer.elapsed(), 40000);
 }
 
+// PostgreSQL has no "=" for json, xml or points: such a column is left
+// out of the condition, and its row is written and deleted all the same.
+TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreLeftOutOfTheCondition)
+{
+    open({u"CREATE TABLE dbo.formen (nr INT PRIMARY KEY, name VARCHAR(20), daten JSON, lage POINT, notiz XML)"_s,
+          u"INSERT INTO dbo.formen VALUES (1, 'a', '{\"x\": 1}', '(1,2)', '<a/>')"_s});
+    const auto r = client.execute(u"select * from dbo.formen"_s);
+    ASSERT_TRUE(r);
+    RowWrite write;
+    for (int c = 0; c < int(r->columns.size()); ++c)
+        write.original.push_back(r->rows.value(0, c));
+    for (const char *name : {"daten", "lage", "notiz"})
+        EXPECT_FALSE(column(*r, QString::fromLatin1(name)).comparable) << name;
+    write.values = write.original;
+    write.values[1] = Value::text(u"b"_s);
+    write.values[2] = Value::text(u"{\"x\": 2}"_s);
+    write.changed = {1, 2};
+    const std::vector<Value> stored = client.writeRow(r->columns, write);
+    EXPECT_EQ(stored[2], Value::text(u"{\"x\": 2}"_s));
+    const auto after = client.execute(u"select name || daten::text from dbo.formen"_s);
+    EXPECT_EQ(after->rows.value(0, 0), Value::text(u"b{\"x\": 2}"_s));
+
+    write.kind = RowWrite::Kind::Delete;
+    write.original = stored;
+    write.changed.clear();
+    client.writeRow(r->columns, write);
+    EXPECT_EQ(client.execute(u"select count(*) from dbo.formen"_s)->rows.value(0, 0), Value::integer(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcServerTest, ::testing::Values(OdbcBackend::Kind::PostgreSql),
                          [](const auto &info) { return OdbcBackend(info.param).name().toStdString(); });
 
