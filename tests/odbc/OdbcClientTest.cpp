@@ -386,6 +386,25 @@ TEST_P(OdbcServerTest, AConfiguredDataSourceIsUsedAndABrokenOneReported)
     qunsetenv("ODBCINI");
 }
 
+// A data source that may only be read gives results whose rows may not
+// change, so that the data set refuses an edit instead of failing a post.
+TEST_P(OdbcServerTest, ARowOfAReadOnlyDataSourceMayNotChange)
+{
+    open({u"CREATE TABLE dbo.t (nr INT PRIMARY KEY)"_s});
+    EXPECT_TRUE(client.execute(u"select * from dbo.t"_s)->rowsMayChange);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"odbc.ini"_s);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[ZelmNurLesen]\nDriver=%1\nReadOnly=1\n").arg(backend.driver()).toUtf8());
+    file.close();
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    OdbcClient readOnly(u"ZelmNurLesen"_s);
+    readOnly.connect(connectionString);
+    EXPECT_FALSE(readOnly.execute(u"select * from dbo.t"_s)->rowsMayChange);
+    qunsetenv("ODBCINI");
+}
+
 TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
 {
     open();

@@ -1,0 +1,53 @@
+// Bad connection settings reach the data module as a clear message: the
+// connection and both data sets stay closed, and the start goes on.
+#include "OdbcBackends.h"
+#include "OdbcClient.h"
+#include "SqliteFile.h"
+#include "Zelmdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(BadInput, EachSettingThatCannotConnectEndsInItsMessage)
+{
+    const OdbcBackend pg(OdbcBackend::Kind::PostgreSql);
+    if (const QString why = pg.missing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString password = u"Gehe;im}{\"ü"_s;
+    auto settings = [&](const QString &client, const QString &catalog, const QString &user, const QString &pw) {
+        ConnectionSettings s;
+        s.demo = false;
+        s.client = client;
+        s.server = pg.server();
+        s.catalog = catalog;
+        s.user = user;
+        s.password = pw;
+        return s;
+    };
+    struct Case
+    {
+        const char *name;
+        ConnectionSettings settings;
+        QString contains; // in the message
+    };
+    const Case cases[] = {
+        {"a driver that is not installed", settings(u"Kein Treiber"_s, u"postgres"_s, u"zelm"_s, password),
+         u"Der ODBC-Treiber oder die Datenquelle 'Kein Treiber' ist nicht installiert"_s},
+        {"an unknown data source", settings(u"ZelmUnbekannt"_s, u"postgres"_s, u"zelm"_s, password),
+         u"Der ODBC-Treiber oder die Datenquelle 'ZelmUnbekannt' ist nicht installiert"_s},
+        {"a wrong password", settings(pg.driver(), u"postgres"_s, u"zelm_pw"_s, password), u"zelm_pw"_s},
+        {"a catalog that does not exist", settings(pg.driver(), u"zelm_gibt_es_nicht"_s, u"zelm"_s, password),
+         u"zelm_gibt_es_nicht"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TData data(nullptr, c.settings);
+        const QString shown = messageOf([&] { data.OnCreate(&data); });
+        EXPECT_TRUE(shown.contains(c.contains)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(password)) << shown.toStdString();
+        EXPECT_FALSE(data.QRN_Reports->Connected());
+        EXPECT_FALSE(data.N_Artikel->Active());
+        EXPECT_FALSE(data.N_adressen->Active());
+    }
+}
