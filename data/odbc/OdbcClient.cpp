@@ -203,26 +203,31 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
         if (columns > 0) {
             OdbcCatalog catalog(*api_, dbc_, secret_);
             auto result = readResult(statement, catalog);
-            for (ColumnDescription &c : result->columns) {
-                if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
-                    continue;
-                c.primaryKey = catalog.primaryKey(c.baseSchema, c.baseTable).contains(c.baseColumn);
-                if (family_ != OdbcDriverFamily::PostgreSql)
-                    continue;
-                // Through a view PostgreSQL's driver names the view as the
-                // table: its computed columns can't be written, and the
-                // key is that of the view's table.
-                if (c.updatable && !catalog.updatable(c.baseSchema, c.baseTable, c.baseColumn))
-                    c.updatable = false;
-                c.comparable = catalog.comparable(c.baseSchema, c.baseTable, c.baseColumn);
-                if (catalog.primaryKey(c.baseSchema, c.baseTable).isEmpty())
-                    c.primaryKey = catalog.viewKey(c.baseSchema, c.baseTable).contains(c.baseColumn, Qt::CaseInsensitive);
-            }
+            describeBaseColumns(result->columns, catalog);
             result->rowsMayChange = !readOnly_;
             return result;
         }
         if (statement.check(api_->SQLMoreResults(h)) == SQL_NO_DATA)
             return nullptr;
+    }
+}
+
+void OdbcClient::describeBaseColumns(std::vector<ColumnDescription> &columns, OdbcCatalog &catalog) const
+{
+    for (ColumnDescription &c : columns) {
+        if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
+            continue;
+        c.primaryKey = catalog.primaryKey(c.baseSchema, c.baseTable).contains(c.baseColumn);
+        if (family_ != OdbcDriverFamily::PostgreSql)
+            continue;
+        // Through a view PostgreSQL's driver names the view as the table:
+        // its computed columns can't be written, and the key is that of the
+        // view's table.
+        if (c.updatable && !catalog.updatable(c.baseSchema, c.baseTable, c.baseColumn))
+            c.updatable = false;
+        c.comparable = catalog.comparable(c.baseSchema, c.baseTable, c.baseColumn);
+        if (catalog.primaryKey(c.baseSchema, c.baseTable).isEmpty())
+            c.primaryKey = catalog.viewKey(c.baseSchema, c.baseTable).contains(c.baseColumn, Qt::CaseInsensitive);
     }
 }
 

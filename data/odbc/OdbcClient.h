@@ -57,6 +57,8 @@ private:
     // The statement's current result, its columns described as this
     // driver needs (SQLite's by their declared types).
     std::unique_ptr<ResultSet> readResult(const OdbcStatement &statement, OdbcCatalog &catalog) const;
+    // Each column's key, and what the catalogue knows of its writing.
+    void describeBaseColumns(std::vector<ColumnDescription> &columns, OdbcCatalog &catalog) const;
     // Prepares the text as this driver takes it.
     void prepare(const OdbcStatement &statement, const QString &text) const;
 
