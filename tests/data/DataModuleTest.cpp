@@ -52,14 +52,9 @@ protected:
             GTEST_SKIP() << why.toStdString();
     }
 
-    QString test() const
-    {
-        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0);
-    }
-
     // The settings for the database make() made; without one: for a
     // database that is not there.
-    ConnectionSettings settings() const { return made ? *made : backend.absent(test()); }
+    ConnectionSettings settings() const { return made ? *made : backend.absent(); }
 
     void make(const Schema &schema, const QStringList &more = {})
     {
@@ -69,7 +64,7 @@ protected:
         for (const QString &row : Rows())
             if (schema.withArticles || !row.contains(u"tbl_Artikel"))
                 sql << row;
-        made = backend.create(test(), sql + more);
+        made = backend.create(sql + more);
     }
 
     // What the client itself says for the same step.

@@ -160,8 +160,7 @@ protected:
         if (const QString why = backend.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const ConnectionSettings s = backend.create(
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0), {
+        const ConnectionSettings s = backend.create({
             QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
                            " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
                            " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"

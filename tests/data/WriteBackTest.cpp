@@ -95,9 +95,7 @@ public:
     {
         query.Close();
         connection.Close();
-        const ConnectionSettings s = backend.create(
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0),
-            statements);
+        const ConnectionSettings s = backend.create(statements);
         connection.SetConnectionString(s.ConnectionString());
         connection.SetClient(s.MakeClient());
     }

@@ -4,8 +4,10 @@
 #include "OdbcClient.h"
 #include "SqliteFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -94,8 +96,22 @@ ConnectionSettings DataBackend::settings(const QString &catalog) const
     return s;
 }
 
-ConnectionSettings DataBackend::create(const QString &test, const QStringList &statements)
+QString DataBackend::TestName()
 {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // "Backends/WriteBack" and "TwoUsers/OdbcPostgreSql" give "WriteBack_TwoUsers".
+    QString name = QString::fromLatin1(info->test_suite_name()).section(u'/', -1) + u'_'
+        + QString::fromLatin1(info->name()).section(u'/', 0, 0);
+    // PostgreSQL cuts names at 63 characters; "zelm_" goes in front.
+    if (name.size() > 58)
+        name = name.left(49) + u'_'
+            + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    return name;
+}
+
+ConnectionSettings DataBackend::create(const QStringList &statements)
+{
+    const QString test = TestName();
     QStringList translated;
     for (const QString &statement : statements)
         translated << dialect(statement);
@@ -110,8 +126,9 @@ ConnectionSettings DataBackend::create(const QString &test, const QStringList &s
     return settings(catalog_);
 }
 
-ConnectionSettings DataBackend::absent(const QString &test) const
+ConnectionSettings DataBackend::absent() const
 {
+    const QString test = TestName();
     return settings(pg() ? QStringLiteral("zelm_fehlt_") + test.toLower()
                          : Folder() + QStringLiteral("/fehlt_") + test + QStringLiteral(".sqlite"));
 }

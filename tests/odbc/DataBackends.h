@@ -26,15 +26,15 @@ public:
     // Why this backend cannot run here; empty when it can.
     QString missing() const;
 
-    // A new database for `test` (one made before under that name is
+    // A new database for the running test (one made before for it is
     // dropped) after the statements, which are written for SQLite and SQL
     // Server alike: PostgreSQL gets its own names for the types (NVARCHAR,
     // NTEXT, DATETIME, FLOAT, TINYINT, MONEY, BIT, UNIQUEIDENTIFIER, INTEGER
     // PRIMARY KEY), and its tables go to schema dbo, which comes first in its
     // search path.
-    ConnectionSettings create(const QString &test, const QStringList &statements);
-    // Settings for a database of that name that does not exist.
-    ConnectionSettings absent(const QString &test) const;
+    ConnectionSettings create(const QStringList &statements);
+    // Settings for a database that does not exist.
+    ConnectionSettings absent() const;
 
     // The other user, on the database create() made last.
     void run(const QStringList &statements) const;
@@ -46,6 +46,8 @@ public:
 
 private:
     ConnectionSettings settings(const QString &catalog) const;
+    // The running test's suite and name, short enough for a database name.
+    static QString TestName();
 
     Kind kind_;
     QString catalog_; // the file, or PostgreSQL's database

@@ -43,9 +43,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         if (const QString why = backend.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        const ConnectionSettings s = backend.create(
-            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).section(u'/', 0, 0),
-            Schema);
+        const ConnectionSettings s = backend.create(Schema);
         connection.SetConnectionString(s.ConnectionString());
         connection.SetClient(s.MakeClient());
         query.setObjectName(QStringLiteral("Q"));
