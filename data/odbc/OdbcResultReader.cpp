@@ -236,9 +236,6 @@ std::unique_ptr<ResultSet> Reader::read()
         plans_.push_back(plan(c));
 
     auto result = std::make_unique<ResultSet>(columns_);
-    // This client writes no rows back yet: its results say so, and the data
-    // set refuses changes instead of failing at the post.
-    result->rowsMayChange = false;
     fetchAll(result->rows);
     st_.check(api_.SQLFreeStmt(h_, SQL_CLOSE));
     st_.check(api_.SQLFreeStmt(h_, SQL_UNBIND));

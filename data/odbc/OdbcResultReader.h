@@ -31,5 +31,6 @@ struct OdbcReadOptions
 
 // Reads the statement's current result whole: its columns, then every row
 // straight into the row store, in blocks of rows bound to buffers where the
-// driver allows it, long values by parts. Keys are not looked up here.
+// driver allows it, long values by parts. Keys are not looked up here, nor
+// whether the rows may change: the client says that.
 std::unique_ptr<ResultSet> readOdbcResult(const OdbcStatement &statement, const OdbcReadOptions &options);
