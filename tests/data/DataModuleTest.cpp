@@ -186,8 +186,9 @@ TEST_P(DataModule, OutcomeOfStartUp)
         const QString shown = messageOf([&] { data.OnCreate(&data); });
         EXPECT_EQ(shown, expected.isEmpty() ? QStringLiteral("<keine Ausnahme>") : expected);
         // One line, as SQLite says it (PostgreSQL's driver adds a line of its own).
-        if (!backend.pg())
+        if (!backend.pg()) {
             EXPECT_FALSE(shown.contains(u"\n"));
+        }
         EXPECT_EQ(data.QRN_Reports->Connected(), c.connected);
         EXPECT_EQ(data.N_Artikel->Active(), c.artikel);
         EXPECT_EQ(data.N_adressen->Active(), opens);

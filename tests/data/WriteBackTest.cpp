@@ -280,8 +280,9 @@ TEST_P(WriteBack, ARefusedPostKeepsTheTypedValues)
     f("PLZ")->SetText(QStringLiteral("123456"));
     const QString refused = messageOf([&] { query.Post(); });
     // The database's own words, naming the rule.
-    if (backend.kind() == DataBackend::Kind::Sqlite)
+    if (backend.kind() == DataBackend::Kind::Sqlite) {
         EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(PLZ) <= 5"));
+    }
     EXPECT_TRUE(refused.contains(u"plz", Qt::CaseInsensitive)) << refused.toStdString();
     EXPECT_EQ(query.State(), dsEdit);
     EXPECT_EQ(f("Na2")->AsString(), QStringLiteral("Neu"));

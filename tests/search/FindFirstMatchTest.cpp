@@ -211,8 +211,9 @@ TEST_P(Search, RefusedPostStopsTheSearch)
 
     // The database's own words, naming the rule.
     const QString refused = messageOf([&] { find("Na2", "Mü"); });
-    if (backend.kind() == DataBackend::Kind::Sqlite)
+    if (backend.kind() == DataBackend::Kind::Sqlite) {
         EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(Na2) <= 20"));
+    }
     EXPECT_TRUE(refused.contains(u"na2", Qt::CaseInsensitive)) << refused.toStdString();
     EXPECT_EQ(query.State(), dsEdit);
     EXPECT_EQ(na2()->AsString(), QStringLiteral("Bauer & Söhne Großhandel GmbH"));
