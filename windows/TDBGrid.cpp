@@ -178,10 +178,11 @@ void TDBGrid::Follow()
     if (ds)
         ds->RequestWindowSize(this, VisibleRowCount());
     model_->Refresh();
-    // The scroll range must know the new number of rows before the window's
-    // top row can be set.
+    // The rows must know their new number before the window's top row can
+    // be placed.
     executeDelayedItemsLayout();
-    verticalScrollBar()->setValue(ds ? ds->WindowTop() : 0);
+    ShowRowWindow();
+    ShowRowPosition();
     UpdateCurrentCell();
     indicator_->viewport()->update();
     viewport()->update();
@@ -205,8 +206,13 @@ void TDBGrid::FieldChanged(TField *field)
     if (!ds)
         return;
     model_->RefreshRow(ds->CurrentIndex());
-    if (EditorMode() && !editorModified_ && field == SelectedField())
+    // A value written elsewhere (another window's control, the program) is
+    // newer than the editor's text, which would otherwise overwrite it at
+    // the next post.
+    if (EditorMode() && !writingEditor_ && field == SelectedField()) {
         editor_->setText(field->EditText());
+        editorModified_ = false;
+    }
 }
 
 void TDBGrid::resizeEvent(QResizeEvent *event)
@@ -215,39 +221,65 @@ void TDBGrid::resizeEvent(QResizeEvent *event)
     Follow();
 }
 
-void TDBGrid::scrollContentsBy(int dx, int dy)
+// The vertical scroll bar does not scroll the rows (ShowRowWindow places
+// them); only the horizontal one scrolls the columns.
+void TDBGrid::scrollContentsBy(int dx, int)
 {
-    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        QTableView::scrollContentsBy(dx, 0);
     PlaceEditor();
 }
 
-// The scroll bar stands for the rows: its steps, pages and drags move the
-// current row, and the window follows it.
+// The table view sets the vertical scroll bar and the rows' offset to its
+// own idea of scrolling whenever it lays out; both are put back.
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    ShowRowWindow();
+    ShowRowPosition();
+}
+
+void TDBGrid::ShowRowWindow()
+{
+    TDataSet *ds = ActiveDataSet();
+    const int offset = std::max(0, indicator_->sectionPosition(ds ? ds->WindowTop() : 0));
+    if (offset == indicator_->offset())
+        return;
+    indicator_->setOffset(offset);
+    viewport()->update();
+    PlaceEditor();
+}
+
+void TDBGrid::ShowRowPosition()
+{
+    TDataSet *ds = ActiveDataSet();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, ds ? std::max(0, ds->DisplayCount() - 1) : 0);
+    bar->setPageStep(VisibleRowCount());
+    bar->setSingleStep(1);
+    bar->setValue(ds ? std::max(0, ds->CurrentIndex()) : 0);
+}
+
+// The scroll bar stands for the current row: its steps move by a row, its
+// pages by the visible rows, a drag to the row under the thumb; the rows
+// shown follow the current row.
 void TDBGrid::ScrollAction(int action)
 {
     TDataSet *ds = ActiveDataSet();
     const auto keepBar = qScopeGuard([this, ds] {
-        verticalScrollBar()->setSliderPosition(ds && ActiveDataSet() ? ds->WindowTop() : 0);
+        verticalScrollBar()->setSliderPosition(ds && ActiveDataSet() ? std::max(0, ds->CurrentIndex()) : 0);
     });
     if (!ds)
         return;
-    const int top = ds->WindowTop(), rows = VisibleRowCount(), current = ds->CurrentIndex();
+    const int rows = VisibleRowCount();
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ds->MoveBy(top + rows - current); break;
-    case QAbstractSlider::SliderSingleStepSub: ds->MoveBy(top - 1 - current); break;
+    case QAbstractSlider::SliderSingleStepAdd: ds->MoveBy(1); break;
+    case QAbstractSlider::SliderSingleStepSub: ds->MoveBy(-1); break;
     case QAbstractSlider::SliderPageStepAdd: ds->MoveBy(rows); break;
     case QAbstractSlider::SliderPageStepSub: ds->MoveBy(-rows); break;
     case QAbstractSlider::SliderToMinimum: ds->First(); break;
     case QAbstractSlider::SliderToMaximum: ds->Last(); break;
-    case QAbstractSlider::SliderMove: {
-        // The row that brings the window's top to the thumb.
-        const int wanted = verticalScrollBar()->sliderPosition();
-        if (wanted > top)
-            ds->MoveBy(wanted + rows - 1 - current);
-        else if (wanted < top)
-            ds->MoveBy(wanted - current);
-        break;
-    }
+    case QAbstractSlider::SliderMove: MoveToRow(verticalScrollBar()->sliderPosition()); break;
     default:
         break;
     }
@@ -314,7 +346,11 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
             return false;
         DeleteRow();
         return true;
-    case Qt::Key_F2: ShowEditor(false); return true;
+    case Qt::Key_F2:
+        // An open editor stays as it is, with what was typed.
+        if (!EditorMode())
+            ShowEditor(false);
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (EditorMode()) {
@@ -325,14 +361,12 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
         }
         return true;
     case Qt::Key_Escape:
-        // The first Esc drops what was typed into the editor, the next one
-        // the changes of the row.
-        if (EditorMode() && editorModified_) {
+        // Esc closes an open editor, dropping what was typed into it; with
+        // the editor closed it cancels the changes of the row.
+        if (EditorMode())
             HideEditor();
-        } else {
-            HideEditor();
+        else
             ds->Cancel();
-        }
         return true;
     default:
         return false;
@@ -349,6 +383,7 @@ bool TDBGrid::EditorKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_F2:
         return HandleKey(event);
     case Qt::Key_Home: case Qt::Key_End:
         if (mods & Qt::ControlModifier)
@@ -465,9 +500,9 @@ void TDBGrid::SetSelectedIndex(int column)
     selected_ = column;
     UpdateCurrentCell();
     if (currentIndex().isValid()) {
+        // For the columns; the current row is always among the rows shown.
         scrollTo(currentIndex());
-        if (TDataSet *ds = ActiveDataSet())
-            verticalScrollBar()->setValue(ds->WindowTop());
+        ShowRowPosition();
     }
     viewport()->update();
 }
@@ -582,6 +617,8 @@ void TDBGrid::UpdateData()
 {
     if (!editorModified_ || !EditorMode() || !SelectedField())
         return;
+    writingEditor_ = true;
+    const auto written = qScopeGuard([this] { writingEditor_ = false; });
     SelectedField()->SetText(editor_->text());
     editorModified_ = false;
 }

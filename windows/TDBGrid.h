@@ -56,12 +56,17 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TDataSet *ActiveDataSet() const;
     bool HasFocusWithin() const;
     void Follow();
+    // The rows shown are the data set's row window; the vertical scroll bar
+    // stands for the current row among all rows. The two are set apart.
+    void ShowRowWindow();
+    void ShowRowPosition();
     void UpdateCurrentCell();
     void FieldChanged(TField *field);
 
@@ -94,6 +99,7 @@ private:
     QPointer<TDataSource> source_;
     int selected_ = 0;
     bool editorModified_ = false;
+    bool writingEditor_ = false;
     bool focusedByClick_ = false;
     int wheelRemainder_ = 0;
 };

@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -144,7 +147,8 @@ TEST_F(AddressGrid, KeysMoveTheCurrentRowAndCell)
         EXPECT_EQ(ds()->RecNo(), s.recNo);
         EXPECT_EQ(adressen()->SelectedIndex(), s.column);
         EXPECT_EQ(adressen()->currentIndex(), adressen()->model()->index(s.recNo - 1, s.column));
-        EXPECT_EQ(adressen()->verticalScrollBar()->value(), ds()->WindowTop()) << "the rows follow";
+        EXPECT_EQ(adressen()->rowAt(0), ds()->WindowTop()) << "the rows follow";
+        EXPECT_EQ(adressen()->verticalScrollBar()->value(), s.recNo - 1) << "the scroll bar shows the current row";
     }
 }
 
@@ -181,6 +185,38 @@ TEST_F(AddressGrid, CellEditorOpensByTypingF2OrEnterAndClosesWithEnterOrEsc)
     EXPECT_EQ(ds()->State(), dsBrowse) << "the second Esc cancels the row";
     EXPECT_EQ(Cell(2), QString());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where Na3 is not null")), "0");
+}
+
+TEST_F(AddressGrid, F2InAnOpenEditorKeepsWhatWasTyped)
+{
+    Key(Qt::Key_Right);
+    Type(QStringLiteral("abc"));
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(adressen()->EditorMode());
+    EXPECT_EQ(editor()->text(), QStringLiteral("abc"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("abc"));
+}
+
+TEST_F(AddressGrid, EscClosesAnOpenEditorAndOnlyWithTheEditorClosedCancelsTheRow)
+{
+    Key(Qt::Key_Right);
+    Type(QStringLiteral("X"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(ds()->State(), dsEdit);
+    Key(Qt::Key_Right);
+    for (Qt::Key open : {Qt::Key_F2, Qt::Key_Return}) {
+        SCOPED_TRACE(open == Qt::Key_F2 ? "F2" : "Enter");
+        Key(open);
+        ASSERT_TRUE(adressen()->EditorMode());
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(adressen()->EditorMode());
+        EXPECT_EQ(ds()->State(), dsEdit) << "the row keeps its changes";
+        EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("X"));
+    }
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ds()->State(), dsBrowse);
+    EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("Kunde 001"));
 }
 
 TEST_F(AddressGrid, KeystrokesTheFieldCannotHoldAreRefused)
@@ -373,29 +409,72 @@ TEST_F(AddressGrid, MouseMovesToTheCellAndOpensTheEditorOnTheCurrentOne)
     EXPECT_EQ(ds()->RecNo(), 7);
 }
 
-TEST_F(AddressGrid, ScrollBarAndWheelMoveTheCurrentRowAndTheRowsFollow)
+TEST_F(AddressGrid, ScrollBarShowsAndMovesTheCurrentRowAndTheRowsFollow)
 {
     QScrollBar *bar = adressen()->verticalScrollBar();
     const int rows = adressen()->VisibleRowCount();
     ASSERT_GT(rows, 5);
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(ds()->WindowTop(), 1);
-    EXPECT_EQ(ds()->CurrentIndex(), rows) << "the new bottom row is current";
-    EXPECT_EQ(bar->value(), 1);
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(ds()->CurrentIndex(), 2 * rows);
-    EXPECT_EQ(bar->value(), ds()->WindowTop());
-    bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(ds()->RecNo(), 124);
-    EXPECT_EQ(bar->value(), 124 - rows);
-    bar->setSliderPosition(10);
-    EXPECT_EQ(ds()->WindowTop(), 10);
-    EXPECT_EQ(ds()->CurrentIndex(), 10);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 123);
+    EXPECT_EQ(bar->pageStep(), rows);
+    const auto part = [bar](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    const auto click = [&](QStyle::SubControl control) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, part(control).center());
+    };
+    const auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(20, 20), adressen()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(adressen()->viewport(), &event);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        int current;
+    };
+    const Step steps[] = {
+        {"a key", [] { Key(Qt::Key_Down); }, 1},
+        {"the arrow down", [&] { click(QStyle::SC_ScrollBarAddLine); }, 2},
+        {"the arrow up", [&] { click(QStyle::SC_ScrollBarSubLine); }, 1},
+        {"a page down", [&] { click(QStyle::SC_ScrollBarAddPage); }, 1 + rows},
+        {"another page down", [&] { click(QStyle::SC_ScrollBarAddPage); }, 1 + 2 * rows},
+        {"a page up", [&] { click(QStyle::SC_ScrollBarSubPage); }, 1 + rows},
+        {"the thumb dragged to the end",
+         [&] {
+             const QPoint thumb = part(QStyle::SC_ScrollBarSlider).center();
+             QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+             QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() - 1));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() - 1));
+         },
+         123},
+        {"the bar set halfway", [&] { bar->setSliderPosition(60); }, 60},
+        {"to the first row", [&] { bar->triggerAction(QAbstractSlider::SliderToMinimum); }, 0},
+        {"the wheel", [&] { wheel(-120); }, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(ds()->CurrentIndex(), s.current);
+        EXPECT_EQ(bar->value(), s.current);
+        EXPECT_EQ(adressen()->rowAt(0), ds()->WindowTop()) << "the rows follow the current one";
+        EXPECT_TRUE(adressen()->viewport()->rect().contains(adressen()->visualRect(adressen()->currentIndex())));
+    }
 
-    QWheelEvent wheel(QPointF(20, 20), adressen()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(adressen()->viewport(), &wheel);
-    EXPECT_EQ(ds()->CurrentIndex(), 11);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ds()->State(), dsInsert);
+    EXPECT_EQ(bar->maximum(), 124) << "the new row at the end";
+    EXPECT_EQ(bar->value(), 124);
 }
 
 TEST_F(AddressGrid, TheCurrentCellIsHighlightedOnlyWhileTheGridHasTheFocus)
@@ -437,6 +516,26 @@ TEST_F(ArticleWithoutEKMitt, AColumnWithoutFieldIsEmptyAndSkipped)
     EXPECT_FALSE(artikel()->EditorMode()) << "it cannot be edited";
     EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
     EXPECT_EQ(detailError, QStringLiteral("DBEdit5: Das Feld 'EKMitt' wurde nicht gefunden"));
+}
+
+TEST_F(Grid, AValueTypedInTheDetailWindowWinsOverTheGridsOlderEditorText)
+{
+    Activate(Fartikel);
+    artikel()->setFocus();
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(artikel()->SelectedField()->FieldName(), QStringLiteral("KuBez1"));
+    Type(QStringLiteral("grid"));
+    ASSERT_TRUE(artikel()->EditorMode());
+
+    Activate(Fartikeldetail);
+    Fartikeldetail->DBEdit3->setFocus(Qt::TabFocusReason);
+    Type(QStringLiteral("detail"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(artikel()->InplaceEditor()->text(), QStringLiteral("detail")) << "the editor shows the newer value";
+    QTest::mouseClick(Fartikeldetail->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
+    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select KuBez1 from tbl_Artikel_Extrakt where ArtNr = 'A0001'")), "detail");
 }
 
 TEST_F(Grid, LongTextCannotBeEditedInTheGrid)

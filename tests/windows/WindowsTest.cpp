@@ -17,7 +17,7 @@ protected:
     int RowInGrid(TDBGrid *grid) const
     {
         TDataSet *ds = grid->DataSource()->DataSet();
-        return ds->CurrentIndex() - grid->verticalScrollBar()->value();
+        return ds->CurrentIndex() - grid->rowAt(0);
     }
     QString Enabled(TDBNavigator *nav) const
     {
