@@ -325,8 +325,9 @@ TEST_P(Fields, TextTheFieldCannotHold)
             EXPECT_EQ(field->AsValue(), before);
         } else {
             EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
-            if (c.stored)
+            if (c.stored) {
                 EXPECT_EQ(field->AsString(), QString::fromUtf8(c.stored));
+            }
         }
     }
     EXPECT_EQ(f("Preis")->AsValue(), Value::text(QStringLiteral("-0.75")));
