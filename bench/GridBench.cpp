@@ -6,7 +6,7 @@
 // middle (the rows centred around it), a new row appended past the last row
 // and dropped again (the number of rows changes twice), and a drag of the
 // scroll bar to a random position.
-#include "DemoDatabase.h"
+#include "BenchDatabase.h"
 #include "Main.h"
 #include "ZelmAdressen.h"
 #include "Zelmdata.h"
@@ -28,21 +28,6 @@
 
 namespace {
 
-QString databasePath(int addresses)
-{
-    return QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(QStringLiteral("Adressen %1.sqlite").arg(addresses));
-}
-
-// Made once into the build folder; later runs reuse it.
-void prepareDatabase(int addresses)
-{
-    const QString path = databasePath(addresses);
-    if (QFileInfo::exists(path))
-        return;
-    std::printf("Lege %s an ...\n", qPrintable(path));
-    createDemoDatabase(path, addresses, 1200);
-}
-
 // One address window over its own data module.
 struct Window
 {
@@ -52,10 +37,10 @@ struct Window
 
     explicit Window(int addresses)
     {
-        prepareDatabase(addresses);
+        benchDatabase(addresses);
         ConnectionSettings settings;
         settings.demo = false;
-        settings.catalog = databasePath(addresses);
+        settings.catalog = benchDatabase(addresses);
         module = std::make_unique<TData>(nullptr, settings);
         module->QRN_Reports->SetConnected(true);
         module->N_adressen->Open();
@@ -75,13 +60,6 @@ struct Window
 
 std::map<int, std::unique_ptr<Window>> windows;
 std::map<std::string, std::map<int, double>> medians; // operation, rows: seconds
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {

@@ -3,7 +3,7 @@
 // program does (edit, set the field, post: one parameterised UPDATE with the
 // conflict check, read back); against a bare prepared UPDATE of the same row
 // over its own connection.
-#include "DemoDatabase.h"
+#include "BenchDatabase.h"
 #include "Latin1GeneralCollation.h"
 #include "Zelmdata.h"
 
@@ -23,25 +23,7 @@ constexpr int Addresses = 1000000;
 constexpr int Posts = 10000;
 
 // A file of its own: the posts change it.
-QString databasePath()
-{
-    return QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(QStringLiteral("Adressen %1 Schreiben.sqlite").arg(Addresses));
-}
-
-void prepareDatabase()
-{
-    const QString path = databasePath();
-    if (QFileInfo::exists(path))
-        return;
-    std::printf("Lege %s an ...\n", qPrintable(path));
-    createDemoDatabase(path, Addresses, 1200);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+QString database() { return benchDatabase(Addresses, QStringLiteral(" Schreiben")); }
 
 double postMedian = 0, bareMedian = 0; // seconds
 qint64 adrNr = 0;                      // the row both write
@@ -50,7 +32,7 @@ void PostOneField(benchmark::State &state)
 {
     ConnectionSettings settings;
     settings.demo = false;
-    settings.catalog = databasePath();
+    settings.catalog = database();
     TData data(nullptr, settings);
     data.QRN_Reports->SetConnected(true);
     data.N_adressen->Open();
@@ -76,7 +58,7 @@ void PostOneField(benchmark::State &state)
 void BarePreparedUpdate(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(QFile::encodeName(database()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     registerLatin1GeneralCollation(db);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "update tbl_Kunden_Adressen set Na3 = ?1 where AdrNr = ?2", -1, &st, nullptr);
@@ -110,7 +92,7 @@ BENCHMARK(BarePreparedUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    prepareDatabase();
+    database();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

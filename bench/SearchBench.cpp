@@ -6,7 +6,7 @@
 // call, the one-off cost of ordering the index by a field, and the ratio to
 // a linear scan over the same rows in the same run, which is what a search
 // without an index costs. Every search is also checked against the scan.
-#include "DemoDatabase.h"
+#include "BenchDatabase.h"
 #include "FindFirstMatch.h"
 #include "LookupIndex.h"
 #include "TextCompare.h"
@@ -27,24 +27,6 @@ namespace {
 
 constexpr int Addresses = 1000000;
 
-QString databasePath()
-{
-    return QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(QStringLiteral("Adressen %1.sqlite").arg(Addresses));
-}
-
-// Made once into the build folder; later runs reuse it.
-void prepareDatabase()
-{
-    const QString path = databasePath();
-    if (QFileInfo::exists(path))
-        return;
-    std::printf("Lege %s an ...\n", qPrintable(path));
-    QElapsedTimer clock;
-    clock.start();
-    createDemoDatabase(path, Addresses, 1200);
-    std::printf("... in %.1f s\n", clock.elapsed() / 1000.0);
-}
-
 TData *data = nullptr;
 
 struct Category
@@ -64,15 +46,6 @@ struct Figures
 };
 std::map<std::string, Figures> figures;
 double orderByName = 0, orderByNumber = 0; // seconds, the fastest
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // The list's first row that matches, found by reading the rows in the
 // list's order: -1 when none does.
@@ -212,10 +185,10 @@ void makeCategories()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    prepareDatabase();
+    benchDatabase(Addresses);
     ConnectionSettings settings;
     settings.demo = false;
-    settings.catalog = databasePath();
+    settings.catalog = benchDatabase(Addresses);
     TData module(nullptr, settings);
     data = &module;
     module.QRN_Reports->SetConnected(true);

@@ -2,7 +2,7 @@
 // addresses, through the data module as the program does, against a bare
 // sqlite3_step loop that reads every column of the same command; and the
 // memory the rows hold against their UTF-8 payload.
-#include "DemoDatabase.h"
+#include "BenchDatabase.h"
 #include "Latin1GeneralCollation.h"
 #include "Zelmdata.h"
 
@@ -18,24 +18,6 @@ namespace {
 
 constexpr int Addresses = 1000000;
 const char *const Command = "select * from \r\nV_Alle_Kunden_Adressen_MUV\r\norder by NA2\r\n";
-
-QString databasePath()
-{
-    return QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(QStringLiteral("Adressen %1.sqlite").arg(Addresses));
-}
-
-// Made once into the build folder; later runs reuse it.
-void prepareDatabase()
-{
-    const QString path = databasePath();
-    if (QFileInfo::exists(path))
-        return;
-    std::printf("Lege %s an ...\n", qPrintable(path));
-    QElapsedTimer clock;
-    clock.start();
-    createDemoDatabase(path, Addresses, 1200);
-    std::printf("... in %.1f s\n", clock.elapsed() / 1000.0);
-}
 
 struct Figures
 {
@@ -55,7 +37,7 @@ void keepFastest(Figures &f, double seconds)
 void BareStepLoop(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(QFile::encodeName(benchDatabase(Addresses)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     // As the client opens its connection.
     registerLatin1GeneralCollation(db);
     sqlite3_exec(db, "pragma mmap_size = 1073741824", nullptr, nullptr, nullptr);
@@ -92,7 +74,7 @@ void OpenN_adressen(benchmark::State &state)
 {
     ConnectionSettings settings;
     settings.demo = false;
-    settings.catalog = databasePath();
+    settings.catalog = benchDatabase(Addresses);
     TData data(nullptr, settings);
     data.QRN_Reports->SetConnected(true);
     for (auto _ : state) {
@@ -120,7 +102,7 @@ BENCHMARK(OpenN_adressen)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    prepareDatabase();
+    benchDatabase(Addresses);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
