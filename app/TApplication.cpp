@@ -48,6 +48,8 @@ QString classNameOf(const std::exception &exception)
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     title_ = TitleFor(applicationFilePath());
+    readProgress_ = std::make_unique<ReadProgressWindow>(title_);
+    ReadProgress::Install(readProgress_.get());
     // The main window's close ends the run (notify), not the last window.
     setQuitOnLastWindowClosed(false);
     // The program's icon: every window without one of its own shows it.
@@ -65,7 +67,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 #endif
 }
 
-TApplication::~TApplication() { DestroyComponents(); }
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    ReadProgress::Install(nullptr);
+}
 
 std::vector<QObject *> TApplication::Components() const
 {

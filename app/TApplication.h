@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadProgressWindow.h"
 #include "TDataModule.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -28,6 +30,9 @@ public:
     QWidget *MainForm() const { return mainForm_; }
     // What the application owns, in creation order.
     std::vector<QObject *> Components() const;
+    // Shows every long read of the data layer, the opening of the lists
+    // at start-up first.
+    ReadProgressWindow &Progress() { return *readProgress_; }
 
     // Creates one instance of T owned by the application: the global is set
     // before the construction runs and reset when it fails, which lets the
@@ -66,6 +71,7 @@ private:
     void DestroyComponents();
 
     QString title_;
+    std::unique_ptr<ReadProgressWindow> readProgress_;
     QPointer<QWidget> mainForm_;
     struct Component
     {

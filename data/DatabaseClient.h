@@ -5,6 +5,7 @@
 #include "RowWrite.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What the data layer needs of a database: one connection, results held on
@@ -36,4 +37,14 @@ public:
         (void)write;
         throw EDatabaseError(QStringLiteral("Diese Datenbankverbindung kann keine Zeilen zurückschreiben"));
     }
+
+    // Called now and then while execute reads, with the rows read so far:
+    // as blocks of rows come in, and while the client waits for the
+    // database where it can. Empty: nobody is told.
+    using ReadTick = std::function<void(qint64 rowsRead)>;
+    void setReadTick(ReadTick tick) { readTick_ = std::move(tick); }
+    const ReadTick &readTick() const { return readTick_; }
+
+private:
+    ReadTick readTick_;
 };

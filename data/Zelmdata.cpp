@@ -1,5 +1,7 @@
 #include "Zelmdata.h"
 
+#include "ReadProgress.h"
+
 TData *Data = nullptr;
 
 TData::TData(QObject *owner) : TData(owner, ConnectionSettings::Load()) {}
@@ -64,7 +66,11 @@ void TData::DataModuleCreate(QObject *)
     if (settings_.demo)
         settings_.PrepareDemo();
     QRN_Reports->SetConnected(true);
-    N_Artikel->SetActive(true);
+    {
+        ShowReading reading(QRN_Reports->Client(), QStringLiteral("Artikel werden gelesen …"));
+        N_Artikel->SetActive(true);
+    }
+    ShowReading reading(QRN_Reports->Client(), QStringLiteral("Adressen werden gelesen …"));
     N_adressen->SetActive(true);
 }
 

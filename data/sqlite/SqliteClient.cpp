@@ -28,39 +28,63 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 EDatabaseError sqliteError(sqlite3 *db) { return EDatabaseError(providerMessage(text(sqlite3_errmsg(db)))); }
 
-// Stops an execution that runs past its time: SQLite asks every so many
-// virtual machine steps whether to go on.
-class Deadline
+// Watches one execution; SQLite asks it every so many virtual machine steps
+// whether to go on. The command time-out limits each wait for the
+// database, for the first row and then from one row to the next, not the
+// whole read: a long list that comes in steadily is read whole. Meanwhile
+// the read tick hears how many rows have come, at most every TickMs.
+class Watch
 {
 public:
-    Deadline(sqlite3 *db, int seconds) : db_(db), limitMs_(qint64(seconds) * 1000)
+    Watch(sqlite3 *db, int seconds, DatabaseClient::ReadTick tick)
+        : db_(db), limitMs_(qint64(seconds) * 1000), tick_(std::move(tick))
     {
-        if (limitMs_ <= 0)
+        if (limitMs_ <= 0 && !tick_)
             return;
         clock_.start();
-        sqlite3_progress_handler(db_, 1000, &Deadline::check, this);
+        sqlite3_progress_handler(db_, 1000, &Watch::check, this);
     }
-    ~Deadline()
+    ~Watch()
     {
-        if (limitMs_ > 0)
+        if (clock_.isValid())
             sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     }
-    Deadline(const Deadline &) = delete;
-    Deadline &operator=(const Deadline &) = delete;
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
 
+    // The step loop counts each row that came.
+    void rowCame() { ++rows_; }
     bool passed() const { return passed_; }
 
 private:
+    static constexpr qint64 TickMs = 40;
+
     static int check(void *self)
     {
-        auto *d = static_cast<Deadline *>(self);
-        d->passed_ = d->clock_.hasExpired(d->limitMs_);
-        return d->passed_ ? 1 : 0;
+        auto *w = static_cast<Watch *>(self);
+        const qint64 now = w->clock_.elapsed();
+        if (w->rows_ != w->rowsSeen_) {
+            w->rowsSeen_ = w->rows_;
+            w->waitingSince_ = now;
+        } else if (w->limitMs_ > 0 && now - w->waitingSince_ > w->limitMs_) {
+            w->passed_ = true;
+            return 1;
+        }
+        if (w->tick_ && now - w->tickedAt_ >= TickMs) {
+            w->tickedAt_ = now;
+            w->tick_(w->rows_);
+        }
+        return 0;
     }
 
     sqlite3 *db_;
     qint64 limitMs_;
+    DatabaseClient::ReadTick tick_;
     QElapsedTimer clock_;
+    qint64 rows_ = 0;
+    qint64 rowsSeen_ = 0;
+    qint64 waitingSince_ = 0;
+    qint64 tickedAt_ = 0;
     bool passed_ = false;
 };
 
@@ -232,7 +256,7 @@ std::vector<ColumnDescription> describeColumns(sqlite3 *db, sqlite3_stmt *st, st
 }
 
 template <class Failure>
-std::unique_ptr<ResultSet> readResult(sqlite3 *db, sqlite3_stmt *st, const Failure &failure)
+std::unique_ptr<ResultSet> readResult(sqlite3 *db, sqlite3_stmt *st, Watch &watch, const Failure &failure)
 {
     std::vector<ColumnReading> readings;
     auto result = std::make_unique<ResultSet>(describeColumns(db, st, readings));
@@ -240,6 +264,7 @@ std::unique_ptr<ResultSet> readResult(sqlite3 *db, sqlite3_stmt *st, const Failu
     RowStore &rows = result->rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        watch.rowCame();
         for (int i = 0; i < n; ++i) {
             const int type = sqlite3_column_type(st, i);
             ColumnReading &r = readings[i];
@@ -344,9 +369,9 @@ std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
     const QByteArray sql = commandText.toUtf8();
     const char *tail = sql.constData();
     const char *const end = tail + sql.size();
-    Deadline deadline(db_, commandTimeoutSeconds_);
+    Watch watch(db_, commandTimeoutSeconds_, readTick());
     auto failure = [&]() {
-        if (deadline.passed())
+        if (watch.passed())
             return EDatabaseError(
                 QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)").arg(commandTimeoutSeconds_));
         return sqliteError(db_);
@@ -360,10 +385,10 @@ std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
             continue; // only blanks or a comment
         Statement st(raw);
         if (sqlite3_column_count(raw) > 0)
-            return readResult(db_, raw, failure);
+            return readResult(db_, raw, watch, failure);
         int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            watch.rowCame();
         if (rc != SQLITE_DONE)
             throw failure();
     }

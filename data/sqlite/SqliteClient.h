@@ -30,7 +30,8 @@ public:
     // triggers, a new rowid).
     std::vector<Value> writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write) override;
 
-    // How long one execution may take, 30 seconds unless set; 0: no limit.
+    // How long an execution may wait for the database, for its first row
+    // and then for each next one, 30 seconds unless set; 0: no limit.
     void setCommandTimeout(int seconds) { commandTimeoutSeconds_ = seconds; }
 
     // The file that a catalog name stands for.

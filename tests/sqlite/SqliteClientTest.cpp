@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "SqliteClient.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -176,6 +177,34 @@ TEST_F(SqliteClientTest, AnExecutionPastTheCommandTimeOutFailsAndTheConnectionGo
               }),
               QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)"));
     EXPECT_EQ(query(QStringLiteral("select 42"))->rows.cell(0, 0).integer, 42);
+}
+
+// The time-out limits each wait for the next row, not the whole read: rows
+// that take a few milliseconds each are read whole in longer than the
+// time-out, while one row that keeps the database busy past it ends the read.
+TEST_F(SqliteClientTest, TheCommandTimeOutLimitsEachWaitForARowNotTheWholeRead)
+{
+    // Each row of v costs `steps` turns of a loop.
+    open(QStringLiteral("create table t (x integer, steps integer);"
+                        "with recursive g(i) as (select 1 union all select i + 1 from g where i < 200)"
+                        " insert into t select i, 20000 from g;"
+                        "create view v as select x, (with recursive n(i) as (select 1 union all"
+                        " select i + 1 from n where i < t.steps) select count(*) from n) as turns from t"));
+    client.setCommandTimeout(1);
+    QElapsedTimer clock;
+    clock.start();
+    const auto steady = query(QStringLiteral("select x, turns from v"));
+    ASSERT_GT(clock.elapsed(), 1000) << "the read must last longer than the time-out to show anything";
+    ASSERT_EQ(steady->rows.idCount(), 200u);
+    EXPECT_EQ(steady->rows.cell(199, 1).integer, 20000);
+
+    // Row 100 keeps it busy for seconds, after the first 99 came at once.
+    client.execute(QStringLiteral("update t set steps = 100000000 where x = 100"));
+    qint64 seen = 0;
+    client.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
+    EXPECT_EQ(errorOf([&] { client.execute(QStringLiteral("select x, turns from v")); }),
+              QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)"));
+    EXPECT_EQ(seen, 99) << "told while it waits, with the rows read before";
 }
 
 TEST_F(SqliteClientTest, WaitsForAnotherWriterToFinish)
