@@ -22,6 +22,10 @@ public:
     virtual void close() = 0;
     virtual bool isConnected() const = 0;
 
+    // How long one statement may run or wait for a lock another user holds
+    // before it fails, 30 seconds unless set; set before connecting.
+    virtual void setCommandTimeout(int seconds) = 0;
+
     // Runs the text unchanged and returns the first of its results that has
     // rows (columns), or null when no such result is left.
     virtual std::unique_ptr<ResultSet> execute(const QString &commandText) = 0;

@@ -9,6 +9,8 @@
 #include "OdbcRowWrite.h"
 #include "OdbcStatement.h"
 
+#include <functional>
+
 namespace {
 
 const SQLWCHAR *wide(const QString &text)
@@ -116,7 +118,11 @@ void OdbcClient::connect(const QString &connectionString)
                 QStringLiteral("Der ODBC-Treiber oder die Datenquelle '%1' ist nicht installiert").arg(target));
     }
 
-    const OdbcConnectRequest request = odbcConnectRequest(connectionString, target, dataSource, family);
+    OdbcConnectRequest request = odbcConnectRequest(connectionString, target, dataSource, family);
+    // SQLite's driver waits for another connection's lock as long as this
+    // says, not as long as a statement's time-out.
+    if (family == OdbcDriverFamily::Sqlite)
+        request.connectionString += QStringLiteral(";Timeout=%1").arg(qint64(queryTimeoutSeconds_) * 1000);
     ConnectionGuard guard{*api_, allocOdbcHandle(*api_, SQL_HANDLE_DBC, SQL_HANDLE_ENV, env_, request.password)};
     auto check = [&](SQLRETURN rc) {
         if (!SQL_SUCCEEDED(rc))
@@ -172,7 +178,11 @@ void OdbcClient::close()
 {
     if (!dbc_)
         return;
-    api_->SQLDisconnect(dbc_);
+    if (!SQL_SUCCEEDED(api_->SQLDisconnect(dbc_))) {
+        // Refused inside a transaction that could not be ended before.
+        api_->SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        api_->SQLDisconnect(dbc_);
+    }
     api_->SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = SQL_NULL_HDBC;
     secret_.clear();
@@ -190,7 +200,7 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
     OdbcStatement statement(*api_, dbc_, secret_);
     const SQLHSTMT h = statement.handle();
     statement.check(api_->SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT,
-                                          reinterpret_cast<SQLPOINTER>(SQLULEN(QueryTimeoutSeconds)), 0));
+                                          reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeoutSeconds_)), 0));
     if (textAsUtf8_) {
         QByteArray utf8 = commandText.toUtf8();
         statement.check(api_->SQLExecDirect(h, reinterpret_cast<SQLCHAR *>(utf8.data()), SQLINTEGER(utf8.size())));
@@ -290,20 +300,25 @@ void OdbcClient::prepare(const OdbcStatement &statement, const QString &text) co
 namespace {
 
 // Manual commit for one write: rolled back unless committed, and the
-// connection back in auto-commit either way.
+// connection back in auto-commit either way. When the driver can't end the
+// transaction, `stuck` runs: a transaction left open would swallow every
+// later write and hold its locks.
 class Transaction
 {
 public:
-    Transaction(const OdbcDriverManager &api, SQLHDBC dbc, const QString &secret)
-        : api_(api), dbc_(dbc), secret_(secret)
+    Transaction(const OdbcDriverManager &api, SQLHDBC dbc, const QString &secret, std::function<void()> stuck)
+        : api_(api), dbc_(dbc), secret_(secret), stuck_(std::move(stuck))
     {
         check(api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     }
     ~Transaction()
     {
-        if (!committed_)
-            api_.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        bool ended = committed_ || SQL_SUCCEEDED(api_.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK));
+        ended = SQL_SUCCEEDED(api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0))
+            && ended;
+        if (!ended)
+            stuck_();
     }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -324,6 +339,7 @@ private:
     const OdbcDriverManager &api_;
     SQLHDBC dbc_;
     const QString &secret_;
+    std::function<void()> stuck_;
     bool committed_ = false;
 };
 
@@ -359,7 +375,7 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
     auto run = [&](const OdbcStatement &statement, const QString &text, const std::vector<Value> &values,
                    const std::vector<int> &valueColumns) {
         statement.check(api_->SQLSetStmtAttrW(statement.handle(), SQL_ATTR_QUERY_TIMEOUT,
-                                              reinterpret_cast<SQLPOINTER>(SQLULEN(QueryTimeoutSeconds)), 0));
+                                              reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeoutSeconds_)), 0));
         prepare(statement, text);
         OdbcParameters parameters(statement, asStored);
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -367,7 +383,8 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
         return statement.check(api_->SQLExecute(statement.handle()));
     };
 
-    Transaction transaction(*api_, dbc_, secret_);
+    // Closing ends the transaction on the server whatever the driver said.
+    Transaction transaction(*api_, dbc_, secret_, [this] { close(); });
     OdbcStatement statement(*api_, dbc_, secret_);
     // No data: a searched statement that found no row, and then has no
     // result to read either.

@@ -19,7 +19,6 @@ class OdbcClient : public DatabaseClient
 {
 public:
     static constexpr int LoginTimeoutSeconds = 15;
-    static constexpr int QueryTimeoutSeconds = 30;
 
     // `driver` names an installed ODBC driver or a configured data source;
     // empty: the SQL Server driver that is installed. Loads the driver
@@ -35,6 +34,7 @@ public:
     void connect(const QString &connectionString) override;
     void close() override;
     bool isConnected() const override;
+    void setCommandTimeout(int seconds) override { queryTimeoutSeconds_ = seconds; }
     std::unique_ptr<ResultSet> execute(const QString &commandText) override;
     // One statement in a transaction of its own, committed only when it
     // affected exactly one row; reads the row back where the driver can
@@ -72,4 +72,5 @@ private:
     bool textAsUtf8_ = false; // the command text goes to the narrow entry point, in UTF-8
     bool readOnly_ = false;   // the data source says it can't be written
     OdbcReadOptions readOptions_;
+    int queryTimeoutSeconds_ = 30;
 };

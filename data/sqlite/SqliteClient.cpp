@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -25,6 +26,12 @@ struct Finalize
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A lock another connection holds is waited for as long as a statement may run.
+int lockWaitMs(int commandTimeoutSeconds)
+{
+    return commandTimeoutSeconds > 0 ? commandTimeoutSeconds * 1000 : std::numeric_limits<int>::max();
+}
 
 EDatabaseError sqliteError(sqlite3 *db) { return EDatabaseError(providerMessage(text(sqlite3_errmsg(db)))); }
 
@@ -332,7 +339,7 @@ void SqliteClient::connect(const QString &connectionString)
     };
     if (rc != SQLITE_OK)
         throw fail();
-    sqlite3_busy_timeout(db, 15000);
+    sqlite3_busy_timeout(db, lockWaitMs(commandTimeoutSeconds_));
     registerLatin1GeneralCollation(db);
     // Reading pages through the memory map instead of copying them in halves
     // the time a large list takes to open in name order.
@@ -351,6 +358,13 @@ void SqliteClient::connect(const QString &connectionString)
         throw fail();
     }
     db_ = db;
+}
+
+void SqliteClient::setCommandTimeout(int seconds)
+{
+    commandTimeoutSeconds_ = seconds;
+    if (db_)
+        sqlite3_busy_timeout(db_, lockWaitMs(seconds));
 }
 
 void SqliteClient::close()
@@ -546,6 +560,11 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK TO zelm_row", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr);
+        // A RELEASE refused while another connection reads leaves the
+        // transaction open, and with it the write lock: every later write
+        // would vanish into it and other programs stay locked out.
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     return row;

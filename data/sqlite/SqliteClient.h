@@ -32,7 +32,7 @@ public:
 
     // How long an execution may wait for the database, for its first row
     // and then for each next one, 30 seconds unless set; 0: no limit.
-    void setCommandTimeout(int seconds) { commandTimeoutSeconds_ = seconds; }
+    void setCommandTimeout(int seconds) override;
 
     // The file that a catalog name stands for.
     QString databaseFile(const QString &catalog) const;

@@ -6,8 +6,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -144,6 +146,25 @@ void DataBackend::run(const QStringList &statements) const
     other.connect(odbc.connectionString(catalog_));
     for (const QString &statement : statements)
         other.execute(statement);
+}
+
+std::shared_ptr<void> DataBackend::holdLock(const QString &table) const
+{
+    if (!pg()) {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(catalog_).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, QStringLiteral("begin; select count(*) from %1").arg(table).toUtf8().constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        return std::shared_ptr<void>(db, [](void *db) { sqlite3_close(static_cast<sqlite3 *>(db)); });
+    }
+    const OdbcBackend odbc = Odbc(kind_);
+    auto other = std::make_shared<OdbcClient>(odbc.driver());
+    other->connect(odbc.connectionString(catalog_));
+    other->execute(QStringLiteral("begin; lock table %1 in share mode").arg(table));
+    return other;
 }
 
 QByteArray DataBackend::scalar(const QString &sql) const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // One row of the table of backends that the data-layer suites run over: the
 // SQLite client on a file, the ODBC client through SQLite's driver on the
@@ -38,6 +39,11 @@ public:
 
     // The other user, on the database create() made last.
     void run(const QStringList &statements) const;
+    // The other user holds a lock until the returned object goes that keeps
+    // this connection's writes to `table` from ending: a read transaction on
+    // a SQLite file (no writer can commit), a share lock on PostgreSQL's
+    // table (no row of it can change).
+    std::shared_ptr<void> holdLock(const QString &table) const;
     // The first cell of the first row as text ("NULL", "<keine Zeile>").
     QByteArray scalar(const QString &sql) const;
 

@@ -1,0 +1,104 @@
+#include "DataBackends.h"
+#include "SqliteFile.h"
+#include "TADOConnection.h"
+#include "TADOQuery.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Recovery : public ::testing::TestWithParam<DataBackend::Kind>
+{
+protected:
+    DataBackend backend{GetParam()};
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() override
+    {
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        const ConnectionSettings s = backend.create({
+            QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150))"),
+            QStringLiteral("insert into Kunden values (1, 'Müller')"),
+            QStringLiteral("insert into Kunden values (2, 'Bauer')"),
+        });
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        // The post's patience, short so that the lock outlasts it quickly.
+        connection.Client()->setCommandTimeout(1);
+        query.setObjectName(QStringLiteral("Q"));
+        query.SetConnection(&connection);
+        query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
+        query.Open();
+    }
+    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
+    QByteArray db(const QString &sql) { return backend.scalar(sql); }
+};
+
+struct Write
+{
+    const char *name;
+    std::function<void(TADOQuery &)> start; // makes the change that is to be written
+    std::function<void(TADOQuery &)> write; // writes it (again)
+    const char *rows;                       // Kunden afterwards, "AdrNr Na2;…"
+};
+
+const Write Writes[] = {
+    {"ChangedRow",
+     [](TADOQuery &q) {
+         q.Edit();
+         q.FieldByName(QStringLiteral("Na2"))->SetText(QStringLiteral("Neu"));
+     },
+     [](TADOQuery &q) { q.Post(); }, "1 Neu;2 Bauer"},
+    {"NewRow",
+     [](TADOQuery &q) {
+         q.Append();
+         q.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("3"));
+         q.FieldByName(QStringLiteral("Na2"))->SetText(QStringLiteral("Zander"));
+     },
+     [](TADOQuery &q) { q.Post(); }, "1 Müller;2 Bauer;3 Zander"},
+    {"DeletedRow", [](TADOQuery &) {}, [](TADOQuery &q) { q.Delete(); }, "2 Bauer"},
+};
+
+} // namespace
+
+// Another program holds a lock longer than a write waits: the write is
+// refused and nothing of it stays behind, neither in the database nor as a
+// transaction that keeps the lock or swallows the next write.
+TEST_P(Recovery, AWriteRefusedUnderALockIsWrittenWhenRetried)
+{
+    const QString rows = backend.pg() ? QStringLiteral("select string_agg(AdrNr || ' ' || Na2, ';' order by AdrNr) from Kunden")
+                                      : QStringLiteral("select group_concat(AdrNr || ' ' || Na2, ';') from (select * from Kunden order by AdrNr)");
+    for (const Write &w : Writes) {
+        SCOPED_TRACE(w.name);
+        backend.run({QStringLiteral("delete from Kunden"), QStringLiteral("insert into Kunden values (1, 'Müller')"),
+                     QStringLiteral("insert into Kunden values (2, 'Bauer')")});
+        query.Close();
+        query.Open();
+        const TDataSetState state = w.name == std::string("DeletedRow") ? dsBrowse
+                                  : w.name == std::string("NewRow")    ? dsInsert
+                                                                       : dsEdit;
+        w.start(query);
+        {
+            const auto lock = backend.holdLock(QStringLiteral("Kunden"));
+            EXPECT_NE(messageOf([&] { w.write(query); }), QStringLiteral("<keine Ausnahme>"));
+            EXPECT_EQ(query.State(), state);
+            EXPECT_EQ(db(rows), "1 Müller;2 Bauer");
+        }
+        w.write(query);
+        EXPECT_EQ(query.State(), dsBrowse);
+        EXPECT_EQ(db(rows), w.rows);
+        // Nothing of this connection holds the database now: another one writes at once.
+        backend.run({QStringLiteral("insert into Kunden values (9, 'Anderer')")});
+        EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = 9")), "Anderer");
+        // And this connection's next write reaches the database too.
+        query.Edit();
+        f("Na2")->SetText(QStringLiteral("Weiter"));
+        query.Post();
+        EXPECT_EQ(db(QStringLiteral("select count(*) from Kunden where Na2 = 'Weiter'")), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Recovery, ::testing::ValuesIn(DataBackend::All), DataBackendName());
