@@ -28,4 +28,10 @@ struct ColumnDescription
     // The database finds a value as read again with "=" (PostgreSQL's json,
     // xml and geometric types have no such equality).
     bool comparable = true;
+    // The database changes it with every write of the row (SQL Server's
+    // rowversion): compared whenever the row is written, never written.
+    bool rowVersion = false;
+    // The server's own name of the column's type, where it tells it
+    // ("datetime", "ntext", "time(7)"); empty otherwise.
+    QString serverType;
 };

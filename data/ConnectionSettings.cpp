@@ -66,6 +66,29 @@ QString PairValue(const QString &value)
     return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
+bool IsYes(const QString &value)
+{
+    for (const char *yes : {"ja", "yes", "true", "1"})
+        if (value.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The OLE DB value of "Use Encryption for Data" for a Verschluesselung
+// setting; empty for one it doesn't know.
+QString EncryptionValue(const QString &setting)
+{
+    if (setting.isEmpty())
+        return QStringLiteral("False");
+    if (setting == u"ja")
+        return QStringLiteral("True");
+    if (setting == u"nein")
+        return QStringLiteral("Optional");
+    if (setting == u"streng")
+        return QStringLiteral("Strict");
+    return {};
+}
+
 bool IsSqlite(const QString &client)
 {
     return client.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
@@ -109,6 +132,8 @@ ConnectionSettings ConnectionSettings::Load()
     if (QString v = IniValue(content, section, QStringLiteral("Katalog"), &found); found)
         s.catalog = v;
     s.user = IniValue(content, section, QStringLiteral("Benutzer"), &found);
+    s.encryption = IniValue(content, section, QStringLiteral("Verschluesselung"), &found).toLower();
+    s.trustServerCertificate = IsYes(IniValue(content, section, QStringLiteral("ZertifikatVertrauen"), &found));
     // A server login's password: the keyring's, else the environment's.
     if (!IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
         s.password = loginPassword(s.server, s.user);
@@ -119,9 +144,11 @@ QString ConnectionSettings::ConnectionString() const
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=%2;"
                           "Initial Catalog=%3;Data Source=%4;Use Procedure for Prepare=1;"
-                          "Auto Translate=True;Packet Size=4096;Use Encryption for Data=False;"
-                          "Tag with column collation when possible=False")
-        .arg(PairValue(password), PairValue(user), PairValue(catalog), PairValue(server));
+                          "Auto Translate=True;Packet Size=4096;Use Encryption for Data=%5;"
+                          "Tag with column collation when possible=False%6")
+        .arg(PairValue(password), PairValue(user), PairValue(catalog), PairValue(server),
+             EncryptionValue(encryption),
+             trustServerCertificate ? QStringLiteral(";Trust Server Certificate=True") : QString());
 }
 
 QString ConnectionSettings::Missing() const
@@ -137,6 +164,10 @@ QString ConnectionSettings::Missing() const
         return missingKey("Katalog");
     if (IsSqlite(client))
         return QString();
+    if (EncryptionValue(encryption).isEmpty())
+        return QStringLiteral("In %1 kennt der Eintrag Verschluesselung im Abschnitt [Verbindung] nur ja, nein "
+                              "oder streng, nicht '%2'")
+            .arg(QDir::toNativeSeparators(FilePath()), encryption);
     if (server.isEmpty())
         return missingKey("Server");
     if (user.isEmpty())

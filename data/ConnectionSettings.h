@@ -7,7 +7,7 @@
 
 // The four connection settings and the client they choose, from
 // ZelmDaten.ini, section [Verbindung] (keys Client, Server, Katalog,
-// Benutzer). The password never comes from the file: from the OS keyring
+// Benutzer, Verschluesselung, ZertifikatVertrauen). The password never comes from the file: from the OS keyring
 // or ZELMDATEN_PASSWORT. Without a settings file: the demo database.
 struct ConnectionSettings
 {
@@ -18,6 +18,13 @@ struct ConnectionSettings
     QString catalog = QStringLiteral("QRN Reports");
     QString user;
     QString password;
+    // Encryption of the connection to SQL Server (key Verschluesselung):
+    // empty, the driver's own default; "ja", "nein" (only where the server
+    // asks for it) or "streng" (TDS 8).
+    QString encryption;
+    // Take the server's certificate unchecked (key ZertifikatVertrauen, ja
+    // or nein), for a server with a certificate of its own making.
+    bool trustServerCertificate = false;
     bool demo = true; // no settings file: the embedded demo database
     QString unreadable; // a settings file that is there but can't be read: why
 

@@ -31,7 +31,7 @@ QString RowWriteSql::NotOneRowMessage(RowWrite::Kind kind, qint64 affected, cons
 }
 
 RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                              const Quote &quote, const Comparable &comparable)
+                              const Quote &quote, const Comparable &comparable, const Condition &condition)
 {
     const ColumnDescription *home = nullptr;
     for (const ColumnDescription &c : columns)
@@ -78,6 +78,8 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
             throw EDatabaseError(QStringLiteral("Die Spalte '%1' gehört nicht zur Tabelle '%2' und kann hier nicht "
                                                 "geändert werden")
                                      .arg(c.name, sql.table));
+        if (c.rowVersion)
+            continue;
         const int k = tableIndex(column);
         if (std::none_of(set.begin(), set.end(), [&](int s) { return tableIndex(s) == k; }))
             set.push_back(column);
@@ -114,7 +116,8 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
         const ColumnDescription &c = columns[column];
         const bool compared = comparable(c);
         const bool changed = std::any_of(set.begin(), set.end(), [&](int s) { return tableIndex(s) == int(k); });
-        const bool wanted = hasKey ? c.primaryKey || (compared && (changed || write.kind == RowWrite::Kind::Delete))
+        const bool wanted = hasKey ? c.primaryKey
+                                         || (compared && (changed || c.rowVersion || write.kind == RowWrite::Kind::Delete))
                                    : compared;
         if (!wanted)
             continue;
@@ -122,7 +125,8 @@ RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, con
         if (original.isNull()) {
             conditions << sql.tableColumnNames[k] + QStringLiteral(" IS NULL");
         } else {
-            conditions << sql.tableColumnNames[k] + QStringLiteral(" = ?");
+            conditions << (condition ? condition(c, sql.tableColumnNames[k])
+                                     : sql.tableColumnNames[k] + QStringLiteral(" = ?"));
             sql.parameters.push_back(original);
             sql.parameterColumns.push_back(column);
         }

@@ -16,7 +16,8 @@
 // else by the originals of every comparable column; an update also matches
 // the originals of the columns it changes, and a delete those of every
 // comparable column, so that a change someone else made since the rows were
-// read is not overwritten (the statement then affects no row).
+// read is not overwritten (the statement then affects no row). A row
+// version is matched by every update and delete and never written.
 struct RowWriteSql
 {
     QString text;
@@ -36,6 +37,10 @@ struct RowWriteSql
     // with "=": not long data on SQL Server, not numbers that a driver
     // delivers rounded. A column that is not is left out of the condition.
     using Comparable = std::function<bool(const ColumnDescription &)>;
+    // The test of a column against its original, a "?" parameter, for a
+    // database that compares some types only in another form; empty:
+    // "name = ?".
+    using Condition = std::function<QString(const ColumnDescription &, const QString &quotedName)>;
     static RowWriteSql Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                            const Quote &quote, const Comparable &comparable);
+                            const Quote &quote, const Comparable &comparable, const Condition &condition = {});
 };

@@ -8,6 +8,10 @@
 #include "OdbcParameters.h"
 #include "OdbcRowWrite.h"
 #include "OdbcStatement.h"
+#include "SqlServerDescription.h"
+
+#include <functional>
+#include <optional>
 
 #include <functional>
 
@@ -213,7 +217,13 @@ std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
         if (columns > 0) {
             OdbcCatalog catalog(*api_, dbc_, secret_);
             auto result = readResult(statement, catalog);
-            describeBaseColumns(result->columns, catalog);
+            if (sqlServer())
+                describeFromSqlServer(result->columns, describeSqlServerResult(*api_, dbc_, secret_, commandText),
+                                      [&catalog](const QString &schema, const QString &table) {
+                                          return catalog.primaryKey(schema, table);
+                                      });
+            else
+                describeBaseColumns(result->columns, catalog);
             result->rowsMayChange = !readOnly_;
             return result;
         }
@@ -343,6 +353,60 @@ private:
     bool committed_ = false;
 };
 
+// What a batch that selects its own count gave: the count, and how many
+// rows its read-back found (-1: none was read).
+struct CountedResults
+{
+    std::optional<qint64> count;
+    qint64 readBack = -1;
+};
+
+using ReadRow = std::function<qint64(const OdbcStatement &)>;
+
+// The first row's first column of the current result, a whole number.
+std::optional<qint64> selectedCount(const OdbcStatement &statement)
+{
+    const OdbcDriverManager &api = statement.api();
+    if (statement.check(api.SQLFetch(statement.handle())) == SQL_NO_DATA)
+        return std::nullopt;
+    SQLBIGINT count = 0;
+    SQLLEN ind = 0;
+    statement.check(api.SQLGetData(statement.handle(), 1, SQL_C_SBIGINT, &count, sizeof count, &ind));
+    if (ind == SQL_NULL_DATA)
+        return std::nullopt;
+    return qint64(count);
+}
+
+// Walks every result of the batch: the count is the first result with
+// columns (a trigger's counts before it are not the statement's, and the
+// drivers' own counts for a batch can be -1), the row read back the next
+// one. Every result is taken off before the commit, which a connection
+// still busy with results would refuse.
+CountedResults readCountedResults(const OdbcStatement &statement, SQLRETURN executed, const ReadRow &readBack)
+{
+    const OdbcDriverManager &api = statement.api();
+    const SQLHSTMT h = statement.handle();
+    CountedResults results;
+    // No data from the execution: a first result that touched no row; the
+    // batch's other results follow it all the same.
+    bool current = executed != SQL_NO_DATA;
+    for (;;) {
+        SQLSMALLINT columns = 0;
+        if (current)
+            statement.check(api.SQLNumResultCols(h, &columns));
+        if (columns > 0 && !results.count) {
+            results.count = selectedCount(statement);
+        } else if (columns > 0 && readBack) {
+            results.readBack = readBack(statement);
+            // Reading it closed the cursor, and with it the rest of the batch.
+            return results;
+        }
+        if (statement.check(api.SQLMoreResults(h)) == SQL_NO_DATA)
+            return results;
+        current = true;
+    }
+}
+
 } // namespace
 
 std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
@@ -377,7 +441,7 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
         statement.check(api_->SQLSetStmtAttrW(statement.handle(), SQL_ATTR_QUERY_TIMEOUT,
                                               reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeoutSeconds_)), 0));
         prepare(statement, text);
-        OdbcParameters parameters(statement, asStored);
+        OdbcParameters parameters(statement, asStored, sqlServer());
         for (std::size_t i = 0; i < values.size(); ++i)
             parameters.bind(values[i], columns[valueColumns[i]]);
         return statement.check(api_->SQLExecute(statement.handle()));
@@ -386,10 +450,27 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
     // Closing ends the transaction on the server whatever the driver said.
     Transaction transaction(*api_, dbc_, secret_, [this] { close(); });
     OdbcStatement statement(*api_, dbc_, secret_);
+    const SQLRETURN executed = run(statement, plan.statement, plan.parameters, plan.parameterColumns);
+    qint64 affected = 0;
+    if (plan.countSelected) {
+        const CountedResults results = readCountedResults(
+            statement, executed, plan.readBack == OdbcRowWrite::ReadBack::NextResult ? ReadRow(readBack) : ReadRow());
+        if (!results.count)
+            throw EDatabaseError(QStringLiteral("Der Server hat nicht gemeldet, wie viele Zeilen der Tabelle '%1' "
+                                                "betroffen sind. Es wurde nichts geändert")
+                                     .arg(plan.sql.table));
+        affected = *results.count;
+        if (affected != 1)
+            throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
+        if (write.kind == RowWrite::Kind::Insert && plan.readBack == OdbcRowWrite::ReadBack::NextResult
+            && results.readBack == 0)
+            throw EDatabaseError(OdbcRowWrite::NewRowNotFoundMessage(plan.sql.table));
+        transaction.commit();
+        return row;
+    }
     // No data: a searched statement that found no row, and then has no
     // result to read either.
-    const bool found = run(statement, plan.statement, plan.parameters, plan.parameterColumns) != SQL_NO_DATA;
-    qint64 affected = 0;
+    const bool found = executed != SQL_NO_DATA;
     if (found && plan.readBack == OdbcRowWrite::ReadBack::Returned) {
         affected = readBack(statement);
     } else if (found) {
@@ -399,16 +480,7 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
     }
     if (affected != 1)
         throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
-    if (plan.readBack == OdbcRowWrite::ReadBack::NextResult) {
-        while (statement.check(api_->SQLMoreResults(statement.handle())) != SQL_NO_DATA) {
-            SQLSMALLINT count = 0;
-            statement.check(api_->SQLNumResultCols(statement.handle(), &count));
-            if (count > 0) {
-                readBack(statement);
-                break;
-            }
-        }
-    } else if (plan.readBack == OdbcRowWrite::ReadBack::Separate) {
+    if (plan.readBack == OdbcRowWrite::ReadBack::Separate) {
         OdbcStatement again(*api_, dbc_, secret_);
         run(again, plan.readBackQuery, plan.readBackParameters, plan.readBackParameterColumns);
         readBack(again);

@@ -59,6 +59,12 @@ private:
     std::unique_ptr<ResultSet> readResult(const OdbcStatement &statement, OdbcCatalog &catalog) const;
     // Each column's key, and what the catalogue knows of its writing.
     void describeBaseColumns(std::vector<ColumnDescription> &columns, OdbcCatalog &catalog) const;
+    // Microsoft's driver or FreeTDS: SQL Server's own description of a
+    // result, its batches and types.
+    bool sqlServer() const
+    {
+        return family_ == OdbcDriverFamily::SqlServer || family_ == OdbcDriverFamily::FreeTds;
+    }
     // Prepares the text as this driver takes it.
     void prepare(const OdbcStatement &statement, const QString &text) const;
 

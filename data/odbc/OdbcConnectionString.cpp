@@ -95,8 +95,14 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
     keywords << (dataSource ? QStringLiteral("DSN=") + keywordValue(target) : QStringLiteral("DRIVER={") + target + u'}');
 
     QString host = server, port;
-    const bool encrypt = pairs.contains(QStringLiteral("Use Encryption for Data"))
-                         && isTrue(pairs.value(QStringLiteral("Use Encryption for Data")));
+    // "Use Encryption for Data": False leaves it to the driver (Microsoft's
+    // Driver 18 encrypts and checks the certificate, 17 only encrypts
+    // where the server asks for it); Optional, True and Strict as said.
+    const QString encryption = pairs.value(QStringLiteral("Use Encryption for Data"));
+    const bool encrypt = isTrue(encryption) || encryption.compare(u"Mandatory", Qt::CaseInsensitive) == 0;
+    const bool strict = encryption.compare(u"Strict", Qt::CaseInsensitive) == 0;
+    const bool optional = encryption.compare(u"Optional", Qt::CaseInsensitive) == 0;
+    const bool trust = isTrue(pairs.value(QStringLiteral("Trust Server Certificate")));
     const QString packetSize = pairs.value(QStringLiteral("Packet Size"));
 
     switch (family) {
@@ -105,8 +111,11 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         add(QStringLiteral("DATABASE"), catalog);
         add(QStringLiteral("UID"), user);
         add(QStringLiteral("PWD"), password);
-        if (pairs.contains(QStringLiteral("Use Encryption for Data")))
-            keywords << (encrypt ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
+        if (encrypt || strict || optional)
+            keywords << (strict ? QStringLiteral("Encrypt=strict") : encrypt ? QStringLiteral("Encrypt=yes")
+                                                                            : QStringLiteral("Encrypt=no"));
+        if (trust)
+            keywords << QStringLiteral("TrustServerCertificate=yes");
         if (pairs.contains(QStringLiteral("Auto Translate")))
             keywords << (isTrue(pairs.value(QStringLiteral("Auto Translate"))) ? QStringLiteral("AutoTranslate=yes")
                                                                                  : QStringLiteral("AutoTranslate=no"));
@@ -124,8 +133,11 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         add(QStringLiteral("UID"), user);
         add(QStringLiteral("PWD"), password);
         add(QStringLiteral("PacketSize"), packetSize);
-        if (pairs.contains(QStringLiteral("Use Encryption for Data")))
-            keywords << (encrypt ? QStringLiteral("Encryption=require") : QStringLiteral("Encryption=off"));
+        // 7.4: date, time and datetime2 as what they are, not as text. TLS
+        // where the server offers it, as a server that forces it requires.
+        keywords << QStringLiteral("TDS_Version=7.4");
+        keywords << (strict ? QStringLiteral("Encryption=strict")
+                            : encrypt ? QStringLiteral("Encryption=require") : QStringLiteral("Encryption=request"));
         // FreeTDS translates between the server's and the client's character
         // set; UTF-8 loses nothing.
         if (isTrue(pairs.value(QStringLiteral("Auto Translate"))))

@@ -24,7 +24,7 @@ struct OdbcConnectRequest
 
 // Turns the pairs of an OLE DB connection string (Provider, Data Source,
 // Initial Catalog, User ID, Password, Packet Size, Use Encryption for Data,
-// Auto Translate) into the keywords of the driver's family. `target` is a
+// Trust Server Certificate, Auto Translate) into the keywords of the driver's family. `target` is a
 // driver name, or a data source name when `dataSource` is set.
 OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, const QString &target,
                                       bool dataSource, OdbcDriverFamily family);

@@ -2,6 +2,7 @@
 
 #include "OdbcDriverManager.h"
 #include "OdbcStatement.h"
+#include "SqlServerDialect.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ Value WholeNumber(const Value &value)
 
 } // namespace
 
-OdbcParameters::OdbcParameters(const OdbcStatement &statement, bool asStored)
-    : statement_(statement), asStored_(asStored)
+OdbcParameters::OdbcParameters(const OdbcStatement &statement, bool asStored, bool sqlServer)
+    : statement_(statement), asStored_(asStored), sqlServer_(sqlServer)
 {
 }
 
@@ -91,7 +92,7 @@ void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
 {
     const Value value = asStored_ && IsDecimal(column.kind) ? WholeNumber(given) : given;
     Held &held = held_.emplace_back();
-    const SQLSMALLINT sqlType = asStored_ ? StoredType(value.type()) : SqlType(column.kind);
+    SQLSMALLINT sqlType = asStored_ ? StoredType(value.type()) : SqlType(column.kind);
     SQLSMALLINT cType = SQL_C_WCHAR;
     SQLPOINTER data = nullptr;
     SQLLEN room = 0;
@@ -139,6 +140,8 @@ void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
         size = SQLULEN(column.precision > 0 ? column.precision : 8), digits = SQLSMALLINT(column.scale);
     else if (sqlType == SQL_TYPE_DATE)
         size = 10;
+    if (sqlServer_)
+        sqlServerParameterType(column, value, sqlType, size, digits);
 
     const OdbcDriverManager &api = statement_.api();
     statement_.check(api.SQLBindParameter(statement_.handle(), SQLUSMALLINT(held_.size()), SQL_PARAM_INPUT, cType,

@@ -14,11 +14,11 @@ class OdbcStatement;
 // that a typed server compares like with like: numeric with numeric, a time
 // stamp with a time stamp. A database that keeps each value as given
 // (SQLite) gets every value declared as what it is, a whole decimal as an
-// integer.
+// integer. SQL Server gets its own declarations where its types need them.
 class OdbcParameters
 {
 public:
-    OdbcParameters(const OdbcStatement &statement, bool asStored);
+    OdbcParameters(const OdbcStatement &statement, bool asStored, bool sqlServer = false);
     OdbcParameters(const OdbcParameters &) = delete;
     OdbcParameters &operator=(const OdbcParameters &) = delete;
 
@@ -37,5 +37,6 @@ private:
 
     const OdbcStatement &statement_;
     bool asStored_;
+    bool sqlServer_;
     std::deque<Held> held_; // stays where the driver was told it is
 };

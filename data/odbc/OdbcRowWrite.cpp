@@ -1,5 +1,7 @@
 #include "OdbcRowWrite.h"
 
+#include "SqlServerDialect.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -30,17 +32,28 @@ bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &
     switch (family) {
     case OdbcDriverFamily::PostgreSql: return true;
     case OdbcDriverFamily::Sqlite: return !IsInexactNumber(column.kind);
+    case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds: return sqlServerComparable(column);
     default: return !IsLongData(column.kind);
     }
+}
+
+QString OdbcRowWrite::NewRowNotFoundMessage(const QString &table)
+{
+    return QStringLiteral("Der neue Datensatz wurde angelegt, ist in der Tabelle '%1' aber nicht wiederzufinden. "
+                          "Er wurde nicht gespeichert; Ihre Eingaben sind erhalten")
+        .arg(table);
 }
 
 OdbcRowWrite OdbcRowWrite::Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                 const RowWrite &write, const RowWriteSql::Quote &quote)
 {
+    const bool sqlServer = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
     OdbcRowWrite w;
     w.sql = RowWriteSql::Make(columns, write, quote,
-                              [family](const ColumnDescription &c) { return Comparable(family, c); });
-    w.statement = w.sql.text;
+                              [family](const ColumnDescription &c) { return Comparable(family, c); },
+                              sqlServer ? RowWriteSql::Condition(sqlServerCondition) : RowWriteSql::Condition());
+    w.statement = sqlServer ? sqlServerCountedBatch(w.sql.text) : w.sql.text;
+    w.countSelected = sqlServer;
     w.parameters = w.sql.parameters;
     w.parameterColumns = w.sql.parameterColumns;
     if (write.kind == RowWrite::Kind::Delete || w.sql.tableColumns.empty())
@@ -71,7 +84,6 @@ OdbcRowWrite OdbcRowWrite::Make(OdbcDriverFamily family, const std::vector<Colum
         keyColumns.push_back(column);
     }
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(names, w.sql.target);
-    const bool sqlServer = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
     if (!identity.isEmpty()) {
         if (keyColumns.size() != 1)
             return w;

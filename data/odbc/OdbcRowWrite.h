@@ -25,15 +25,24 @@ struct OdbcRowWrite
     std::vector<Value> parameters;
     std::vector<int> parameterColumns; // the result column each parameter is for
     ReadBack readBack = ReadBack::None;
+    // The count is the first result with columns (SQL Server's batches
+    // select it themselves); otherwise the driver's row count.
+    bool countSelected = false;
     QString readBackQuery;
     std::vector<Value> readBackParameters;
     std::vector<int> readBackParameterColumns;
 
     // Whether a column read through the family's driver is found again
-    // with "=": not where the column says it isn't; SQL Server compares no
-    // long data, SQLite's driver delivers floating-point and decimal
-    // numbers rounded to 15 digits.
+    // with "=": not where the column says it isn't; SQLite's driver
+    // delivers floating-point and decimal numbers rounded to 15 digits. SQL
+    // Server compares long data in its (max) form, nothing it can't read. SQL Server compares long data in its
+    // (max) form, nothing it cannot read.
     static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
+
+    // What a client says when a new row was inserted but its read-back
+    // finds it not: the insert is rolled back rather than leave a row the
+    // list can't show as stored.
+    static QString NewRowNotFoundMessage(const QString &table);
 
     static OdbcRowWrite Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                              const RowWrite &write, const RowWriteSql::Quote &quote);

@@ -118,6 +118,35 @@ TEST_F(Settings, TheFileGivesClientServerCatalogUserButNeverThePassword)
                              "Use Encryption for Data=False;Tag with column collation when possible=False"));
 }
 
+TEST_F(Settings, EncryptionAndCertificateTrustGoIntoTheConnectionString)
+{
+    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    struct Case
+    {
+        const char *lines;
+        const char *pairs;
+    };
+    const Case cases[] = {
+        {"", "Use Encryption for Data=False;Tag with column collation when possible=False"},
+        {"Verschluesselung=ja\n", "Use Encryption for Data=True;Tag with column collation when possible=False"},
+        {"Verschluesselung=Nein\nZertifikatVertrauen=ja\n",
+         "Use Encryption for Data=Optional;Tag with column collation when possible=False;Trust Server Certificate=True"},
+        {"Verschluesselung=streng\nZertifikatVertrauen=nein\n",
+         "Use Encryption for Data=Strict;Tag with column collation when possible=False"},
+    };
+    for (const Case &c : cases) {
+        writeIni(QByteArray("[Verbindung]\nServer=sql01\nBenutzer=zelm\n") + c.lines);
+        const ConnectionSettings s = ConnectionSettings::Load();
+        EXPECT_TRUE(s.Missing().isEmpty()) << c.lines;
+        EXPECT_TRUE(s.ConnectionString().endsWith(QLatin1String(c.pairs))) << s.ConnectionString().toStdString();
+    }
+    writeIni("[Verbindung]\nServer=sql01\nBenutzer=zelm\nVerschluesselung=immer\n");
+    EXPECT_EQ(ConnectionSettings::Load().Missing(),
+              QStringLiteral("In %1 kennt der Eintrag Verschluesselung im Abschnitt [Verbindung] nur ja, nein oder "
+                             "streng, nicht 'immer'")
+                  .arg(QDir::toNativeSeparators(ConnectionSettings::FilePath())));
+}
+
 TEST_F(Settings, AFileWithoutClientMeansSqlServer)
 {
     writeIni("[Verbindung]\nServer=sql01\nBenutzer=zelm\n");

@@ -34,20 +34,20 @@ TEST(OdbcConnectionStringTest, ThePairsBecomeTheDriversKeywords)
     const Case cases[] = {
         {"Microsoft", u"ODBC Driver 18 for SQL Server"_s, false, F::SqlServer, u"sql01\\WAWI"_s, u"geheim"_s,
          u"DRIVER={ODBC Driver 18 for SQL Server};SERVER=sql01\\WAWI;DATABASE=QRN Reports;UID=zelm;PWD=geheim;"
-         "Encrypt=no;AutoTranslate=yes"_s,
+         "AutoTranslate=yes"_s,
          4096},
         {"Microsoft, password needing braces", u"ODBC Driver 17 for SQL Server"_s, false, F::SqlServer,
          u"sql01,1433"_s, u"\"a;b}c\""_s,
          u"DRIVER={ODBC Driver 17 for SQL Server};SERVER=sql01,1433;DATABASE=QRN Reports;UID=zelm;PWD={a;b}}c};"
-         "Encrypt=no;AutoTranslate=yes"_s,
+         "AutoTranslate=yes"_s,
          4096},
         {"FreeTDS with port", u"FreeTDS"_s, false, F::FreeTds, u"sql01,1433"_s, u"geheim"_s,
          u"DRIVER={FreeTDS};SERVER=sql01;PORT=1433;DATABASE=QRN Reports;UID=zelm;PWD=geheim;PacketSize=4096;"
-         "Encryption=off;ClientCharset=UTF-8"_s,
+         "TDS_Version=7.4;Encryption=request;ClientCharset=UTF-8"_s,
          0},
         {"FreeTDS with instance", u"FreeTDS"_s, false, F::FreeTds, u"sql01\\WAWI"_s, u" x "_s,
          u"DRIVER={FreeTDS};SERVER=sql01\\WAWI;DATABASE=QRN Reports;UID=zelm;PWD=x;PacketSize=4096;"
-         "Encryption=off;ClientCharset=UTF-8"_s,
+         "TDS_Version=7.4;Encryption=request;ClientCharset=UTF-8"_s,
          0},
         {"PostgreSQL", u"PostgreSQL Unicode"_s, false, F::PostgreSql, u"db.local:5433"_s, u"geheim"_s,
          u"DRIVER={PostgreSQL Unicode};Servername=db.local;Port=5433;Database=QRN Reports;UID=zelm;PWD=geheim;"
@@ -56,7 +56,7 @@ TEST(OdbcConnectionStringTest, ThePairsBecomeTheDriversKeywords)
         {"SQLite", u"SQLite3"_s, false, F::Sqlite, QString(), QString(),
          u"DRIVER={SQLite3};Database=QRN Reports;NoCreat=1"_s, 0},
         {"data source", u"Warenwirtschaft"_s, true, F::SqlServer, QString(), u"geheim"_s,
-         u"DSN=Warenwirtschaft;DATABASE=QRN Reports;UID=zelm;PWD=geheim;Encrypt=no;AutoTranslate=yes"_s, 4096},
+         u"DSN=Warenwirtschaft;DATABASE=QRN Reports;UID=zelm;PWD=geheim;AutoTranslate=yes"_s, 4096},
         {"other driver", u"Irgendein Treiber"_s, false, F::Other, u"host"_s, u"geheim"_s,
          u"DRIVER={Irgendein Treiber};SERVER=host;DATABASE=QRN Reports;UID=zelm;PWD=geheim"_s, 0},
     };
@@ -66,6 +66,37 @@ TEST(OdbcConnectionStringTest, ThePairsBecomeTheDriversKeywords)
                                c.dataSource, c.family);
         EXPECT_EQ(r.connectionString, c.expected) << c.name;
         EXPECT_EQ(r.packetSize, c.packetSize) << c.name;
+    }
+}
+
+// What the settings Verschluesselung and ZertifikatVertrauen become: the
+// OLE DB pairs, then each family's keywords.
+TEST(OdbcConnectionStringTest, EncryptionChoices)
+{
+    using F = OdbcDriverFamily;
+    struct Case
+    {
+        const char *pairs;
+        F family;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // Left to the driver: Driver 18 encrypts and checks, 17 doesn't.
+        {"Use Encryption for Data=False", F::SqlServer, ""},
+        {"Use Encryption for Data=False;Trust Server Certificate=True", F::SqlServer, ";TrustServerCertificate=yes"},
+        {"Use Encryption for Data=True", F::SqlServer, ";Encrypt=yes"},
+        {"Use Encryption for Data=Optional", F::SqlServer, ";Encrypt=no"},
+        {"Use Encryption for Data=Strict;Trust Server Certificate=True", F::SqlServer,
+         ";Encrypt=strict;TrustServerCertificate=yes"},
+        {"Use Encryption for Data=False", F::FreeTds, ";TDS_Version=7.4;Encryption=request"},
+        {"Use Encryption for Data=Optional", F::FreeTds, ";TDS_Version=7.4;Encryption=request"},
+        {"Use Encryption for Data=True", F::FreeTds, ";TDS_Version=7.4;Encryption=require"},
+        {"Use Encryption for Data=Strict", F::FreeTds, ";TDS_Version=7.4;Encryption=strict"},
+    };
+    for (const Case &c : cases) {
+        const auto r = odbcConnectRequest(u"Data Source=sql01;"_s + QString::fromLatin1(c.pairs), u"T"_s, false, c.family);
+        EXPECT_EQ(r.connectionString, u"DRIVER={T};SERVER=sql01"_s + QString::fromLatin1(c.expected))
+            << c.pairs << " " << int(c.family);
     }
 }
 

@@ -71,17 +71,20 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
     const QString update = u"UPDATE %1 SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ?"_s.arg(table);
     const QString insert = u"INSERT INTO %1 (\"Name\") VALUES (?)"_s.arg(table);
     const QString select = u"SELECT %1 FROM %2 WHERE "_s.arg(all, table);
+    auto counted = [](const QString &statement) { return u"SET NOCOUNT ON; "_s + statement + u"; SELECT @@ROWCOUNT"_s; };
     const Case cases[] = {
-        {"SQL Server: the update and the row by its key, one batch", F::SqlServer,
-         Write(RowWrite::Kind::Update, {1}), update + u"; "_s + select + u"\"Nr\" = ?"_s, R::NextResult, {}, 4},
+        {"SQL Server: the update, its count and the row by its key, one batch", F::SqlServer,
+         Write(RowWrite::Kind::Update, {1}), counted(update) + u"; "_s + select + u"\"Nr\" = ?"_s, R::NextResult, {}, 4},
         {"SQL Server: a new row by the identity it was given", F::SqlServer, Write(RowWrite::Kind::Insert, {1}),
-         insert + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
+         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
         {"FreeTDS: the same", F::FreeTds, Write(RowWrite::Kind::Insert, {1}),
-         insert + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
-        // SQL Server compares no long text with "=".
-        {"SQL Server: a delete compares all but the long text", F::SqlServer, Write(RowWrite::Kind::Delete, {}),
-         u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ?"_s.arg(table), R::None,
-         {}, 4},
+         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
+        // Long text has no "=" on SQL Server: compared as nvarchar(max).
+        {"SQL Server: a delete compares the long text in its (max) form", F::SqlServer,
+         Write(RowWrite::Kind::Delete, {}),
+         counted(u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ?"
+                 " AND CAST(\"Notiz\" AS nvarchar(max)) = ?"_s.arg(table)),
+         R::None, {}, 5},
         {"PostgreSQL: the statement returns the row", F::PostgreSql, Write(RowWrite::Kind::Update, {1}),
          update + u" RETURNING "_s + all, R::Returned, {}, 3},
         {"PostgreSQL: a delete compares long text too", F::PostgreSql, Write(RowWrite::Kind::Delete, {}),
@@ -119,7 +122,8 @@ TEST(OdbcRowWrite, ARowWithoutKeyStaysAsWritten)
     for (F family : {F::SqlServer, F::FreeTds, F::Sqlite, F::Other}) {
         const OdbcRowWrite w = OdbcRowWrite::Make(family, columns, Write(RowWrite::Kind::Update, {1}), Quote);
         EXPECT_EQ(w.readBack, R::None) << int(family);
-        EXPECT_EQ(w.statement, w.sql.text) << int(family);
+        EXPECT_TRUE(w.statement.startsWith(w.sql.text) || w.statement.contains(u"; "_s + w.sql.text + u";"_s))
+            << int(family);
     }
     EXPECT_EQ(OdbcRowWrite::Make(F::PostgreSql, columns, Write(RowWrite::Kind::Update, {1}), Quote).readBack,
               R::Returned);

@@ -1,0 +1,114 @@
+#include "SqlServerDescription.h"
+
+#include "Exception.h"
+#include "OdbcDriverManager.h"
+#include "OdbcStatement.h"
+
+#include <algorithm>
+
+namespace {
+
+SQLWCHAR *wide(const QString &text)
+{
+    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(text.utf16()));
+}
+
+QString cell(const OdbcStatement &statement, SQLUSMALLINT number)
+{
+    SQLWCHAR text[512] = {};
+    SQLLEN ind = 0;
+    statement.check(statement.api().SQLGetData(statement.handle(), number, SQL_C_WCHAR, text,
+                                               sizeof text - sizeof(SQLWCHAR), &ind));
+    return ind == SQL_NULL_DATA ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t *>(text));
+}
+
+// Types the client reads as NULL or that have no "=".
+bool unreadable(const ColumnDescription &column, const QString &type)
+{
+    static const QStringList types{QStringLiteral("xml"),       QStringLiteral("sql_variant"),
+                                   QStringLiteral("datetimeoffset"), QStringLiteral("geography"),
+                                   QStringLiteral("geometry"),  QStringLiteral("hierarchyid")};
+    return column.kind == ColumnKind::Empty || types.contains(type);
+}
+
+} // namespace
+
+std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverManager &api, SQLHDBC connection,
+                                                              const QString &secret, const QString &commandText)
+{
+    static const QString query = QStringLiteral(
+        "SELECT column_ordinal, is_hidden, system_type_name, source_schema, source_table, source_column,"
+        " is_part_of_unique_key, is_identity_column, is_computed_column, is_updateable"
+        " FROM sys.dm_exec_describe_first_result_set(?, NULL, 1)");
+    std::vector<SqlServerDescribedColumn> rows;
+    try {
+        OdbcStatement statement(api, connection, secret);
+        const SQLHSTMT h = statement.handle();
+        statement.check(api.SQLPrepareW(h, wide(query), SQL_NTS));
+        SQLLEN length = SQLLEN(commandText.size()) * SQLLEN(sizeof(SQLWCHAR));
+        // nvarchar(max) beyond nvarchar's 4,000 characters.
+        const SQLULEN size = commandText.size() > 4000 ? 0 : SQLULEN(std::max<qsizetype>(1, commandText.size()));
+        statement.check(api.SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
+                                             wide(commandText), 0, &length));
+        if (statement.check(api.SQLExecute(h)) == SQL_NO_DATA)
+            return rows;
+        while (statement.check(api.SQLFetch(h)) != SQL_NO_DATA) {
+            SqlServerDescribedColumn &d = rows.emplace_back();
+            d.ordinal = cell(statement, 1).toInt();
+            d.hidden = cell(statement, 2) == u"1";
+            d.typeName = cell(statement, 3);
+            d.schema = cell(statement, 4);
+            d.table = cell(statement, 5);
+            d.column = cell(statement, 6);
+            d.uniqueKey = cell(statement, 7) == u"1";
+            d.identity = cell(statement, 8) == u"1";
+            d.computed = cell(statement, 9) == u"1";
+            d.updatable = cell(statement, 10) == u"1";
+        }
+    } catch (const EDatabaseError &) {
+        // A server without the function: the list opens, read-only.
+        rows.clear();
+    }
+    return rows;
+}
+
+void describeFromSqlServer(std::vector<ColumnDescription> &columns, const std::vector<SqlServerDescribedColumn> &rows,
+                           const SqlServerPrimaryKey &primaryKey)
+{
+    auto sameTable = [](const SqlServerDescribedColumn &a, const SqlServerDescribedColumn &b) {
+        return a.schema.compare(b.schema, Qt::CaseInsensitive) == 0 && a.table.compare(b.table, Qt::CaseInsensitive) == 0;
+    };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        ColumnDescription &c = columns[i];
+        const auto d = std::find_if(rows.begin(), rows.end(), [&](const SqlServerDescribedColumn &r) {
+            return r.ordinal == int(i + 1) && !r.hidden;
+        });
+        c.baseSchema.clear();
+        c.baseTable.clear();
+        c.baseColumn.clear();
+        c.primaryKey = c.rowVersion = false;
+        c.updatable = c.updatabilityUnknown = false;
+        c.serverType = d == rows.end() ? QString() : d->typeName;
+        const QString type = c.serverType.section(u'(', 0, 0).trimmed().toLower();
+        c.comparable = !unreadable(c, type);
+        if (d == rows.end() || d->table.isEmpty() || d->column.isEmpty())
+            continue;
+        c.baseSchema = d->schema;
+        c.baseTable = d->table;
+        c.baseColumn = d->column;
+        c.rowVersion = type == u"timestamp" || type == u"rowversion";
+        c.autoIncrement = d->identity;
+        c.updatable = d->updatable && !d->identity && !d->computed && !c.rowVersion && c.comparable;
+        const QStringList key = primaryKey(d->schema, d->table);
+        if (!key.isEmpty()) {
+            c.primaryKey = key.contains(d->column, Qt::CaseInsensitive);
+        } else {
+            // A unique key finds the row only where none of its columns is
+            // hidden, that is left out of the result.
+            const bool keyHidden = std::any_of(rows.begin(), rows.end(), [&](const SqlServerDescribedColumn &r) {
+                return r.hidden && r.uniqueKey && sameTable(r, *d);
+            });
+            c.primaryKey = d->uniqueKey && !keyHidden;
+        }
+    }
+}
