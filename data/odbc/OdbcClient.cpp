@@ -254,6 +254,7 @@ void OdbcClient::describeBaseColumns(std::vector<ColumnDescription> &columns, Od
 std::unique_ptr<ResultSet> OdbcClient::readResult(const OdbcStatement &statement, OdbcCatalog &catalog) const
 {
     OdbcReadOptions options = readOptions_;
+    options.readTick = readTick();
     if (family_ == OdbcDriverFamily::Sqlite) {
         // SQLite's driver describes a column by the storage class its type
         // name suggests (DECIMAL as text, NUMERIC as a double, NVARCHAR(150)

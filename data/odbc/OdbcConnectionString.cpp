@@ -161,6 +161,10 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         // value can be: the driver calls text long only beyond both.
         keywords << QStringLiteral("BoolsAsChar=0") << QStringLiteral("MaxVarcharSize=10485760")
                  << QStringLiteral("MaxLongVarcharSize=1073741823");
+        // Rows come through a cursor, a block of them at a time: otherwise
+        // the driver holds the whole result a second time in its own cache
+        // before handing over the first row.
+        keywords << QStringLiteral("UseDeclareFetch=1") << QStringLiteral("Fetch=%1").arg(PostgreSqlFetchRows);
         break;
     case OdbcDriverFamily::Sqlite:
         // The catalog is the database file; a missing one must not be made.

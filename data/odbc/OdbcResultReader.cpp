@@ -22,7 +22,7 @@ struct Plan
 {
     Read read = Read::Skip;
     SQLSMALLINT cType = 0;
-    bool isLong = false;    // read with SQLGetData, by parts
+    bool isLong = false;    // no buffer holds every value: those that don't fit are read by parts
     bool bound = false;     // read in the row arrays
     int scale = 0;          // Decimal: fraction digits to show at least
     SQLLEN elementBytes = 0;
@@ -30,11 +30,15 @@ struct Plan
     std::vector<SQLLEN> indicator;
 };
 
-// Text and binaries longer than this are read by parts; SQL Server's
-// longest sized texts (8000 bytes) stay below it.
+// Text and binaries longer than this are long; SQL Server's longest sized
+// texts (8000 bytes) stay below it.
 constexpr SQLULEN LongThreshold = 8000;
+// A long column's bound buffer: most delivery terms, notes and the like fit
+// in it; a longer value is read again by parts.
+constexpr SQLLEN LongTextUnits = 1024;
+constexpr SQLLEN LongBinaryBytes = 4096;
 // What one block of bound rows may take.
-constexpr SQLLEN BlockBytes = 512 * 1024;
+constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
 constexpr SQLULEN MaxBlockRows = 1024;
 constexpr SQLLEN PartBytes = 32 * 1024;
 
@@ -211,12 +215,11 @@ Plan Reader::plan(const ColumnDescription &c) const
             plan.isLong = c.kind == ColumnKind::LongVarChar || c.kind == ColumnKind::LongVarWChar || size == 0
                           || size > LongThreshold / 2;
             // Drivers that count characters may need two UTF-16 units for one.
-            // A long value is read by parts, into no buffer of its own.
-            plan.elementBytes = plan.isLong ? 0 : SQLLEN(2 * size + 1) * SQLLEN(sizeof(SQLWCHAR));
+            plan.elementBytes = (plan.isLong ? LongTextUnits + 1 : SQLLEN(2 * size + 1)) * SQLLEN(sizeof(SQLWCHAR));
         } else {
             plan.read = Read::Binary, plan.cType = SQL_C_BINARY;
             plan.isLong = c.kind == ColumnKind::LongVarBinary || size == 0 || size > LongThreshold;
-            plan.elementBytes = plan.isLong ? 0 : SQLLEN(size);
+            plan.elementBytes = plan.isLong ? LongBinaryBytes : SQLLEN(size);
         }
     }
     plan.elementBytes = roundUp8(plan.elementBytes);
@@ -252,14 +255,16 @@ void Reader::fetchAll(RowStore &rows)
     recoverable_ = blocks_ ? blockGetData
                            : (gd & SQL_GD_BOUND) && (gd & SQL_GD_ANY_COLUMN) && (gd & SQL_GD_ANY_ORDER);
 
-    // Row by row, a driver that reads only the columns after the bound ones
-    // gets bound columns up to the first long one.
+    // Where a value that does not fit can be read again, every column is
+    // bound, long ones too. Else long columns are read by parts; row by row,
+    // a driver that reads only the columns after the bound ones gets bound
+    // columns up to the first long one.
     bool bindable = true;
     SQLLEN rowBytes = 0;
     for (Plan &p : plans_) {
-        if (p.isLong && !blocks_ && !(gd & SQL_GD_ANY_COLUMN))
+        if (p.isLong && !recoverable_ && !blocks_ && !(gd & SQL_GD_ANY_COLUMN))
             bindable = false;
-        p.bound = bindable && p.read != Read::Skip && !p.isLong;
+        p.bound = bindable && p.read != Read::Skip && (!p.isLong || recoverable_);
         if (p.bound)
             rowBytes += p.elementBytes + SQLLEN(sizeof(SQLLEN));
     }
@@ -286,6 +291,7 @@ void Reader::fetchAll(RowStore &rows)
     st_.check(api_.SQLSetStmtAttrW(h_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
 
     const int n = int(plans_.size());
+    qint64 read = 0;
     while (st_.check(api_.SQLFetch(h_)) != SQL_NO_DATA) {
         positioned_ = 0;
         for (SQLULEN r = 0; r < fetched; ++r) {
@@ -304,6 +310,9 @@ void Reader::fetchAll(RowStore &rows)
             }
             rows.finishRow();
         }
+        read += qint64(fetched);
+        if (options_.readTick)
+            options_.readTick(read);
     }
 }
 

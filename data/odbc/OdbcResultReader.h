@@ -27,10 +27,12 @@ struct OdbcReadOptions
     // it gives each) before any row is read; the reading follows the
     // corrected kinds and sizes.
     std::function<void(std::vector<ColumnDescription> &, const QStringList &typeNames)> correctColumns;
+    // Told the rows read so far after each block of rows.
+    std::function<void(qint64 rowsRead)> readTick;
 };
 
 // Reads the statement's current result whole: its columns, then every row
 // straight into the row store, in blocks of rows bound to buffers where the
-// driver allows it, long values by parts. Keys are not looked up here, nor
+// driver allows it; a value longer than its buffer is read again by parts. Keys are not looked up here, nor
 // whether the rows may change: the client says that.
 std::unique_ptr<ResultSet> readOdbcResult(const OdbcStatement &statement, const OdbcReadOptions &options);

@@ -11,6 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
+// Failures show a cell's kind, length and beginning.
+void PrintTo(const Value &v, std::ostream *os)
+{
+    *os << int(v.type()) << ':' << v.bytes().size() << ':' << v.bytes().left(24).toHex().constData();
+}
+
 namespace {
 
 QString message(const std::function<void()> &action)
@@ -275,6 +281,69 @@ TEST_P(OdbcClientTest, ManyRowsAreReadWhole)
     for (RowStore::RowId id : {0u, 1023u, 1024u, 12345u, RowStore::RowId(count - 1)}) {
         EXPECT_EQ(r->rows.value(id, 0), Value::integer(id + 1));
         EXPECT_EQ(r->rows.value(id, 1), Value::text(u"Name %1"_s.arg(id + 1)));
+    }
+}
+
+// Long columns are bound like the others, in buffers that hold most values;
+// a value longer than its buffer is read again whole: at the buffer's edge
+// (a character of two UTF-16 units across it too), over several parts, and
+// here and there among thousands of short ones, so in the middle of blocks.
+TEST_P(OdbcClientTest, LongValuesLongerThanTheirBufferComeBackWholeAndByteExact)
+{
+    // Text: `prefix` times "a", then `pairs` times "ä😀" (three UTF-16 units);
+    // binary: `quads` times the bytes c3 bf 01 7a ("ÿ", 1, "z" in UTF-8).
+    struct Row
+    {
+        int id, prefix, pairs, quads;
+    };
+    const Row edges[] = {
+        {1, 1021, 1, 1023}, {2, 1023, 0, 1024}, {3, 1024, 0, 1025}, {4, 1025, 0, 1}, {5, 1023, 1, 0},
+        {6, 0, 30000, 30000}, {7, 0, 0, 0},
+    };
+    const int many = 3000; // ids 101.., every seventh long
+    auto text = [](int prefix, int pairs) { return QString(prefix, u'a') + u"ä😀"_s.repeated(pairs); };
+    auto bytes = [](int quads) { return QByteArray("\xc3\xbf\x01z").repeated(quads); };
+    auto repeated = [this](const QString &what, const QString &times) {
+        return pg() ? u"repeat(%1, %2)"_s.arg(what, times)
+                    : u"replace(hex(zeroblob(%2)), '00', %1)"_s.arg(what, times);
+    };
+    const QString quad = pg() ? u"chr(255) || chr(1) || 'z'"_s : u"char(255, 1, 122)"_s;
+    auto binary = [&](const QString &times) {
+        const QString t = repeated(quad, times);
+        return pg() ? u"convert_to(%1, 'UTF8')"_s.arg(t) : u"cast(%1 as blob)"_s.arg(t);
+    };
+    QStringList statements{pg() ? u"CREATE TABLE dbo.lang (id INT PRIMARY KEY, t TEXT, b BYTEA)"_s
+                                : u"CREATE TABLE dbo.lang (id INT PRIMARY KEY, t TEXT, b BLOB)"_s};
+    for (const Row &r : edges)
+        statements << u"INSERT INTO dbo.lang VALUES (%1, %2 || %3, %4)"_s.arg(r.id)
+                          .arg(repeated(u"'a'"_s, QString::number(r.prefix)), repeated(u"'ä😀'"_s, QString::number(r.pairs)),
+                               binary(QString::number(r.quads)));
+    const QString generated = u"SELECT g, CASE WHEN g % 7 = 0 THEN %1 ELSE 'kurz ' || g END,"
+                              " CASE WHEN g % 7 = 3 THEN %2 WHEN g % 7 = 5 THEN NULL ELSE %3 END"_s
+                                  .arg(repeated(u"'ä😀'"_s, u"500 + g % 1100"_s), binary(u"1000 + g % 200"_s),
+                                       binary(u"g % 3"_s));
+    statements << (pg() ? u"INSERT INTO dbo.lang %1 FROM generate_series(101, %2) AS g"_s.arg(generated).arg(100 + many)
+                        : u"INSERT INTO dbo.lang WITH RECURSIVE z(g) AS (SELECT 101 UNION ALL SELECT g + 1 FROM z"
+                          " WHERE g < %2) %1 FROM z"_s.arg(generated).arg(100 + many));
+    open(statements);
+
+    const auto r = client.execute(u"select id, t, b from dbo.lang order by id"_s);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->rows.idCount(), RowStore::RowId(std::size(edges) + many));
+    RowStore::RowId id = 0;
+    for (const Row &e : edges) {
+        EXPECT_EQ(r->rows.value(id, 1), Value::text(text(e.prefix, e.pairs))) << "id " << e.id;
+        EXPECT_EQ(r->rows.value(id, 2), Value::blob(bytes(e.quads))) << "id " << e.id;
+        ++id;
+    }
+    int wrong = 0;
+    for (int g = 101; g <= 100 + many; ++g, ++id) {
+        const Value t = g % 7 == 0 ? Value::text(text(0, 500 + g % 1100)) : Value::text(u"kurz %1"_s.arg(g));
+        const Value b = g % 7 == 3 ? Value::blob(bytes(1000 + g % 200)) : g % 7 == 5 ? Value() : Value::blob(bytes(g % 3));
+        if (r->rows.value(id, 0) != Value::integer(g) || r->rows.value(id, 1) != t || r->rows.value(id, 2) != b)
+            ADD_FAILURE() << "id " << g << (++wrong > 5 ? " (and more)" : "");
+        if (wrong > 5)
+            break;
     }
 }
 
