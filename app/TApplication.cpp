@@ -54,6 +54,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     // The program's icon: every window without one of its own shows it.
     setWindowIcon(QIcon(QStringLiteral(":/ZelmDaten.png")));
+    // Ties the windows to the installed menu entry (and its icon) on Wayland.
+    setDesktopFileName(QStringLiteral("de.zelm.ZelmDaten"));
     // The program speaks German whatever the locale, Qt's own texts too
     // (context menus, standard buttons).
     auto *qtTexts = new QTranslator(this);

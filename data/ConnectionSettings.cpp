@@ -111,6 +111,15 @@ QString ConnectionSettings::DataFolder()
 
 ConnectionSettings ConnectionSettings::Load()
 {
+    ConnectionSettings s = LoadLogin();
+    // A server login's password: the keyring's, else the environment's.
+    if (!s.demo && s.unreadable.isEmpty() && !IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
+        s.password = loginPassword(s.server, s.user);
+    return s;
+}
+
+ConnectionSettings ConnectionSettings::LoadLogin()
+{
     ConnectionSettings s;
     s.password = FromEnv("ZELMDATEN_PASSWORT");
     QFile file(FilePath());
@@ -134,9 +143,6 @@ ConnectionSettings ConnectionSettings::Load()
     s.user = IniValue(content, section, QStringLiteral("Benutzer"), &found);
     s.encryption = IniValue(content, section, QStringLiteral("Verschluesselung"), &found).toLower();
     s.trustServerCertificate = IsYes(IniValue(content, section, QStringLiteral("ZertifikatVertrauen"), &found));
-    // A server login's password: the keyring's, else the environment's.
-    if (!IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
-        s.password = loginPassword(s.server, s.user);
     return s;
 }
 

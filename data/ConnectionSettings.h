@@ -29,6 +29,8 @@ struct ConnectionSettings
     QString unreadable; // a settings file that is there but can't be read: why
 
     static ConnectionSettings Load();
+    // The same without the password, which is not looked up: for storing one.
+    static ConnectionSettings LoadLogin();
 
     // $ZELMDATEN_INI, else ZelmDaten.ini in $XDG_CONFIG_HOME/ZelmDaten/ (or
     // ~/.config/ZelmDaten/).
