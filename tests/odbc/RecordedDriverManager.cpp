@@ -262,9 +262,12 @@ SQLRETURN SQL_API SQLPrimaryKeysW(SQLHSTMT handle, SQLWCHAR *, SQLSMALLINT, SQLW
     return execute(s);
 }
 
-SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
-                                   SQLPOINTER, SQLLEN, SQLLEN *)
+SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT cType, SQLSMALLINT, SQLULEN,
+                                   SQLSMALLINT, SQLPOINTER value, SQLLEN, SQLLEN *length)
 {
+    if (cType == SQL_C_WCHAR && value && length && *length >= 0)
+        recording.log.push_back(
+            "parameter " + QString::fromUtf16(static_cast<const char16_t *>(value), *length / 2).toStdString());
     return SQL_SUCCESS;
 }
 

@@ -34,7 +34,8 @@ struct Recording
 {
     std::string driver = "ODBC Driver 18 for SQL Server"; // the one driver it lists
     std::vector<RecordedExecution> executions;
-    // "prepare <text>", "execute", "more results", "commit", "rollback", and
+    // "prepare <text>", "parameter <text>" (of a text parameter),
+    // "execute", "primary keys", "more results", "commit", "rollback", and
     // "busy" for a commit or rollback while a statement still had results.
     std::vector<std::string> log;
 };

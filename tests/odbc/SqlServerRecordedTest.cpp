@@ -1,6 +1,7 @@
-// How a write to SQL Server takes its count and every result of its batch,
-// played from recorded result sequences: triggers, a server with NOCOUNT
-// set and FreeTDS give counts that are not the statement's.
+// SQL Server through recorded result sequences: how a list is described
+// once it is read, and how a write takes its count and every result of its
+// batch (triggers, a server with NOCOUNT set and FreeTDS give counts that
+// are not the statement's).
 #include "Exception.h"
 #include "OdbcClient.h"
 #include "OdbcRowWrite.h"
@@ -93,7 +94,7 @@ struct Case
 
 } // namespace
 
-TEST(SqlServerCount, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheCommit)
+TEST(SqlServerRecorded, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheCommit)
 {
     using K = RowWrite::Kind;
     const char *microsoft = "ODBC Driver 18 for SQL Server";
@@ -146,5 +147,70 @@ TEST(SqlServerCount, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheCommit)
             EXPECT_EQ(row[1], Value::text(u"Neu (vom Trigger)"_s)); // as stored, read back
         }
         EXPECT_TRUE(r.executions.empty());
+    }
+}
+
+TEST(SqlServerRecorded, AListIsDescribedByTheServerOnceItIsRead)
+{
+    auto text = [](const char *cell) { return cell ? std::optional<std::string>(cell) : std::nullopt; };
+    RecordedResult list;
+    list.columns = {{"ArtNr", SQL_INTEGER, 10, 0}, {"KuBez1", SQL_WVARCHAR, 150, 0}, {"Version", SQL_BINARY, 8, 0}};
+    list.rows = {{std::string("1"), std::string("Schraube"), std::string("\0\0\0\0\0\0\7\321", 8)}};
+    RecordedResult description;
+    for (int i = 0; i < 10; ++i)
+        description.columns.push_back({"c", SQL_WVARCHAR, 128, 0});
+    // column_ordinal, is_hidden, system_type_name, source_schema, source_table,
+    // source_column, is_part_of_unique_key, is_identity_column,
+    // is_computed_column, is_updateable
+    description.rows = {
+        {text("1"), text("0"), text("int"), text("dbo"), text("tbl_Artikel_Extrakt"), text("ArtNr"), text("1"),
+         text("0"), text("0"), text("1")},
+        {text("2"), text("0"), text("nvarchar(150)"), text("dbo"), text("tbl_Artikel_Extrakt"), text("KuBez1"),
+         text("0"), text("0"), text("0"), text("1")},
+        {text("3"), text("0"), text("timestamp"), text("dbo"), text("tbl_Artikel_Extrakt"), text("Version"),
+         text("0"), text("0"), text("0"), text("0")},
+    };
+    RecordedResult key; // SQLPrimaryKeys: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME
+    key.columns = {{"TABLE_CAT", SQL_WVARCHAR, 128, 0}, {"TABLE_SCHEM", SQL_WVARCHAR, 128, 0},
+                   {"TABLE_NAME", SQL_WVARCHAR, 128, 0}, {"COLUMN_NAME", SQL_WVARCHAR, 128, 0},
+                   {"KEY_SEQ", SQL_SMALLINT, 5, 0},       {"PK_NAME", SQL_WVARCHAR, 128, 0}};
+    key.rows = {{text("QRN Reports"), text("dbo"), text("tbl_Artikel_Extrakt"), text("ArtNr"), text("1"),
+                 text("PK_Artikel")}};
+
+    for (const char *driver : {"ODBC Driver 17 for SQL Server", "FreeTDS"}) {
+        SCOPED_TRACE(driver);
+        Recording &r = recording();
+        r.driver = driver;
+        r.executions = {{SQL_SUCCESS, {list}}, {SQL_SUCCESS, {description}}, {SQL_SUCCESS, {key}}};
+        r.log.clear();
+        OdbcClient client(QString::fromLatin1(driver), Library);
+        client.connect(u"Data Source=sql01;Initial Catalog=QRN Reports;User ID=zelm;Password=x"_s);
+        const QString command = u"select * from dbo.tbl_Artikel_Extrakt\r\norder by kubez1\r\n"_s;
+        const std::unique_ptr<ResultSet> result = client.execute(command);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(r.executions.empty());
+        // The command text itself is what the server describes.
+        EXPECT_NE(std::find(r.log.begin(), r.log.end(), "parameter " + command.toStdString()), r.log.end());
+        EXPECT_NE(std::find_if(r.log.begin(), r.log.end(),
+                               [](const std::string &l) {
+                                   return l.starts_with("prepare SELECT") && l.ends_with(
+                                              " FROM sys.dm_exec_describe_first_result_set(?, NULL, 1)");
+                               }),
+                  r.log.end());
+        ASSERT_EQ(result->columns.size(), 3u);
+        const ColumnDescription &nr = result->columns[0], &name = result->columns[1], &version = result->columns[2];
+        for (const ColumnDescription *c : {&nr, &name, &version}) {
+            EXPECT_EQ(c->baseSchema, u"dbo"_s);
+            EXPECT_EQ(c->baseTable, u"tbl_Artikel_Extrakt"_s);
+            EXPECT_EQ(c->baseColumn, c->name);
+        }
+        EXPECT_TRUE(nr.primaryKey);
+        EXPECT_TRUE(nr.updatable);
+        EXPECT_FALSE(name.primaryKey);
+        EXPECT_TRUE(name.updatable);
+        EXPECT_EQ(name.serverType, u"nvarchar(150)"_s);
+        EXPECT_TRUE(version.rowVersion);
+        EXPECT_FALSE(version.updatable);
+        EXPECT_EQ(result->rows.idCount(), 1);
     }
 }
