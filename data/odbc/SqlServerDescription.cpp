@@ -38,7 +38,8 @@ std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverMa
 {
     static const QString query = QStringLiteral(
         "SELECT column_ordinal, is_hidden, system_type_name, source_schema, source_table, source_column,"
-        " is_part_of_unique_key, is_identity_column, is_computed_column, is_updateable"
+        " is_part_of_unique_key, is_identity_column, is_computed_column, is_updateable,"
+        " assembly_qualified_type_name"
         " FROM sys.dm_exec_describe_first_result_set(?, NULL, 1)");
     std::vector<SqlServerDescribedColumn> rows;
     try {
@@ -64,6 +65,7 @@ std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverMa
             d.identity = cell(statement, 8) == u"1";
             d.computed = cell(statement, 9) == u"1";
             d.updatable = cell(statement, 10) == u"1";
+            d.clrType = !cell(statement, 11).isEmpty();
         }
     } catch (const EDatabaseError &) {
         // A server without the function: the list opens, read-only.
@@ -90,7 +92,7 @@ void describeFromSqlServer(std::vector<ColumnDescription> &columns, const std::v
         c.updatable = c.updatabilityUnknown = false;
         c.serverType = d == rows.end() ? QString() : d->typeName;
         const QString type = c.serverType.section(u'(', 0, 0).trimmed().toLower();
-        c.comparable = !unreadable(c, type);
+        c.comparable = !unreadable(c, type) && (d == rows.end() || !d->clrType);
         if (d == rows.end() || d->table.isEmpty() || d->column.isEmpty())
             continue;
         c.baseSchema = d->schema;

@@ -27,6 +27,7 @@ struct SqlServerDescribedColumn
     bool identity = false;
     bool computed = false;
     bool updatable = false;
+    bool clrType = false; // a .NET type: its bytes have no "=" the client could use
 };
 
 // The description of the result of `commandText`, as the server gives it;

@@ -42,7 +42,7 @@ SqlServerDescribedColumn Row(int ordinal, const char *type, const char *table, c
 } // namespace
 
 // select a.ArtNr, a.KuBez1, a.SuchBeg, a.Brutto, a.Version, l.LagerNr, l.Bestand,
-//        l.Notiz, a.ArtNr * 2 as Doppelt, a.Daten, a.Stand
+//        l.Notiz, a.ArtNr * 2 as Doppelt, a.Daten, a.Stand, l.Ort
 // from dbo.Artikel a join dbo.Lager l on l.ArtNr = a.ArtNr
 // Artikel has the key ArtNr; Lager has none, only a unique index on
 // (LagerNr, Fach), whose Fach the view leaves out.
@@ -54,9 +54,9 @@ TEST(SqlServerDescription, AViewOverTwoTablesBecomesColumnDescriptions)
         Read("Version", ColumnKind::Binary),      Read("LagerNr", ColumnKind::Integer),
         Read("Bestand", ColumnKind::Integer),     Read("Notiz", ColumnKind::VarWChar),
         Read("Doppelt", ColumnKind::Integer),     Read("Daten", ColumnKind::Empty),
-        Read("Stand", ColumnKind::Empty),
+        Read("Stand", ColumnKind::Empty),         Read("Ort", ColumnKind::VarBinary),
     };
-    const std::vector<SqlServerDescribedColumn> rows{
+    std::vector<SqlServerDescribedColumn> rows{
         Row(1, "int", "Artikel", "ArtNr", true, false, false, true),
         Row(2, "nvarchar(150)", "Artikel", "KuBez1", false, false, false, true),
         Row(3, "ntext", "Artikel", "SuchBeg", false, false, false, true),
@@ -68,8 +68,10 @@ TEST(SqlServerDescription, AViewOverTwoTablesBecomesColumnDescriptions)
         Row(9, "int", nullptr, nullptr, false, false, false, false),
         Row(10, "xml", "Artikel", "Daten", false, false, false, true),
         Row(11, "datetimeoffset(7)", "Artikel", "Stand", false, false, false, true),
-        Row(12, "nvarchar(10)", "Lager", "Fach", true, false, false, true, true),
+        Row(12, "geography", "Lager", "Ort", false, false, false, true),
+        Row(13, "nvarchar(10)", "Lager", "Fach", true, false, false, true, true),
     };
+    rows[11].clrType = true;
     describeFromSqlServer(columns, rows, [](const QString &, const QString &table) {
         return table == u"Artikel" ? QStringList{u"ArtNr"_s} : QStringList();
     });
@@ -93,6 +95,7 @@ TEST(SqlServerDescription, AViewOverTwoTablesBecomesColumnDescriptions)
         {"", "", false, false, false, false, true, "int"}, // an expression
         {"Artikel", "Daten", false, false, false, false, false, "xml"},
         {"Artikel", "Stand", false, false, false, false, false, "datetimeoffset(7)"},
+        {"Lager", "Ort", false, false, false, false, false, "geography"}, // FreeTDS reads it as bytes
     };
     ASSERT_EQ(columns.size(), std::size(expected));
     for (std::size_t i = 0; i < columns.size(); ++i) {

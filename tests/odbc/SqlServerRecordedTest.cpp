@@ -157,18 +157,18 @@ TEST(SqlServerRecorded, AListIsDescribedByTheServerOnceItIsRead)
     list.columns = {{"ArtNr", SQL_INTEGER, 10, 0}, {"KuBez1", SQL_WVARCHAR, 150, 0}, {"Version", SQL_BINARY, 8, 0}};
     list.rows = {{std::string("1"), std::string("Schraube"), std::string("\0\0\0\0\0\0\7\321", 8)}};
     RecordedResult description;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         description.columns.push_back({"c", SQL_WVARCHAR, 128, 0});
     // column_ordinal, is_hidden, system_type_name, source_schema, source_table,
     // source_column, is_part_of_unique_key, is_identity_column,
-    // is_computed_column, is_updateable
+    // is_computed_column, is_updateable, assembly_qualified_type_name
     description.rows = {
         {text("1"), text("0"), text("int"), text("dbo"), text("tbl_Artikel_Extrakt"), text("ArtNr"), text("1"),
-         text("0"), text("0"), text("1")},
+         text("0"), text("0"), text("1"), text(nullptr)},
         {text("2"), text("0"), text("nvarchar(150)"), text("dbo"), text("tbl_Artikel_Extrakt"), text("KuBez1"),
-         text("0"), text("0"), text("0"), text("1")},
+         text("0"), text("0"), text("0"), text("1"), text(nullptr)},
         {text("3"), text("0"), text("timestamp"), text("dbo"), text("tbl_Artikel_Extrakt"), text("Version"),
-         text("0"), text("0"), text("0"), text("0")},
+         text("0"), text("0"), text("0"), text("0"), text(nullptr)},
     };
     RecordedResult key; // SQLPrimaryKeys: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME
     key.columns = {{"TABLE_CAT", SQL_WVARCHAR, 128, 0}, {"TABLE_SCHEM", SQL_WVARCHAR, 128, 0},
