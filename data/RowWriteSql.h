@@ -34,8 +34,9 @@ struct RowWriteSql
 
     using Quote = std::function<QString(const QString &)>;
     // Whether the database finds a column's value read by the client again
-    // with "=": not long data on SQL Server, not numbers that a driver
-    // delivers rounded. A column that is not is left out of the condition.
+    // (in the condition's form): not a type the client reads as NULL, not
+    // numbers that a driver delivers rounded. A column that is not is left
+    // out of the condition.
     using Comparable = std::function<bool(const ColumnDescription &)>;
     // The test of a column against its original, a "?" parameter, for a
     // database that compares some types only in another form; empty:

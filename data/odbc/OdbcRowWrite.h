@@ -35,8 +35,7 @@ struct OdbcRowWrite
     // Whether a column read through the family's driver is found again
     // with "=": not where the column says it isn't; SQLite's driver
     // delivers floating-point and decimal numbers rounded to 15 digits. SQL
-    // Server compares long data in its (max) form, nothing it can't read. SQL Server compares long data in its
-    // (max) form, nothing it cannot read.
+    // Server compares long data in its (max) form, nothing it can't read.
     static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
 
     // What a client says when a new row was inserted but its read-back
