@@ -1,3 +1,5 @@
+#include "Exception.h"
+#include "OdbcClient.h"
 #include "OdbcConnectionString.h"
 #include "OdbcError.h"
 
@@ -147,3 +149,25 @@ TEST(OdbcConnectionStringTest, PasswordsAreMaskedInMessages)
 }
 
 } // namespace
+
+// The real FreeTDS driver takes the keywords it is given: with no server
+// listening, each choice fails for want of a server, not for its settings
+// ("Local configuration error" for a keyword value it doesn't know).
+TEST(OdbcConnectionStringTest, FreeTdsTakesItsKeywords)
+{
+    OdbcClient client(u"FreeTDS"_s);
+    if (!client.installedDrivers().contains(u"FreeTDS"_s))
+        GTEST_SKIP() << "FreeTDS is not installed";
+    for (const char *encryption : {"False", "Optional", "True"}) {
+        SCOPED_TRACE(encryption);
+        QString message;
+        try {
+            client.connect(u"Data Source=127.0.0.1,1;Initial Catalog=QRN Reports;User ID=zelm;Password=x;"
+                           "Auto Translate=True;Use Encryption for Data="_s
+                           + QString::fromLatin1(encryption));
+        } catch (const EDatabaseError &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(u"Adaptive Server is unavailable"_s)) << message.toStdString();
+    }
+}
