@@ -22,6 +22,7 @@ constexpr QSize DesignedOuterSize(870, 640);
 
 TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
 {
+    setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("Zelm - Daten"));
     move(DesignedPosition);
     resize(DesignedOuterSize);
@@ -51,17 +52,7 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
 
     auto *nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(nextChild, &QShortcut::activated, workspace_, &QMdiArea::activateNextSubWindow);
-    // Ctrl+F4 closes the active child (which minimises it). A child's own
-    // close key is the platform's; where that is not Ctrl+F4 (X11: Ctrl+W),
-    // the frame adds it, and only there, so that the two never collide.
-    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
-    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
-        auto *closeChild = new QShortcut(ctrlF4, this);
-        connect(closeChild, &QShortcut::activated, workspace_, [this] {
-            if (QMdiSubWindow *child = workspace_->activeSubWindow())
-                child->close();
-        });
-    }
+    // Ctrl+F4 is each child's own close key (TForm).
 
 #ifndef QT_NO_SESSIONMANAGER
     // At log-off the program ends without closing its frame: what was typed

@@ -94,6 +94,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDBGrid::ScrollAction);
 
+    editor_->setObjectName(QStringLiteral("InplaceEditor"));
     editor_->setFrame(false);
     editor_->hide();
     editor_->installEventFilter(this);
@@ -604,10 +605,9 @@ void TDBGrid::HideEditor()
     editor_->hide();
 }
 
+// Also while hidden: the editor opens where it was placed.
 void TDBGrid::PlaceEditor()
 {
-    if (!EditorMode())
-        return;
     const QRect cell = visualRect(currentIndex());
     if (cell.isValid())
         editor_->setGeometry(cell.adjusted(0, 0, -1, -1));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <cmath>
 
 TForm::TForm(QWidget *owner) : QMdiSubWindow(nullptr)
@@ -16,15 +17,30 @@ TForm::TForm(QWidget *owner) : QMdiSubWindow(nullptr)
             "Formular kann nicht erstellt werden. Zur Zeit sind keine MDI-Formulare aktiv"));
     setWidget(new QWidget);
     workspace_->addSubWindow(this);
+    KeepOwnSystemMenu();
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
                     Activated();
             });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && isAncestorOf(now))
+        if (now && now != this && isAncestorOf(now))
             lastFocus_ = now;
     });
+}
+
+// The system menu offers what a child window of the workspace has: restore,
+// move, size, minimise, maximise and close, Ctrl+F4 closing it. Qt's own
+// "stay on top" goes, and so does its other close key (Ctrl+W on X11).
+void TForm::KeepOwnSystemMenu()
+{
+    QMenu *menu = systemMenu();
+    for (QAction *action : menu->actions()) {
+        if (action->isCheckable())
+            menu->removeAction(action);
+        else if (!action->shortcuts().isEmpty())
+            action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    }
 }
 
 int TForm::Scaled(int designed) const
@@ -82,16 +98,53 @@ void TForm::closeEvent(QCloseEvent *event)
         showMinimized();
 }
 
+// A click on one of its controls activates the form with the focus in that
+// control; any other activation (its title bar, a navigator, the window list,
+// Ctrl+F6) gives the focus to the first tab stop the first time, later back
+// to the control that had it.
 void TForm::Activated()
 {
-    QWidget *target = activatedBefore_ && lastFocus_ ? lastFocus_.data() : FirstTabStop();
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == this || !isAncestorOf(now))
+        FocusControl();
     activatedBefore_ = true;
+}
+
+void TForm::FocusControl()
+{
+    QWidget *target = activatedBefore_ && lastFocus_ ? lastFocus_.data() : FirstTabStop();
     // A part that has gone since (a grid's cell editor) leaves the focus to
     // the control it belongs to.
     while (target && target != this && !(target->isVisibleTo(this) && target->focusPolicy() != Qt::NoFocus))
         target = target->parentWidget();
-    if (target)
+    if (target && target != this)
         target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The form itself holds the focus only as an icon: a click on its title bar
+// or on a control that takes no focus (a navigator), and a restore, pass it
+// on to the control.
+void TForm::focusInEvent(QFocusEvent *event)
+{
+    QMdiSubWindow::focusInEvent(event);
+    if (!isMinimized())
+        FocusControl();
+}
+
+// Minimising hides the controls, which moves the focus through them: that is
+// no choice of the user's and does not count as the control last focused.
+void TForm::changeEvent(QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange) {
+        QMdiSubWindow::changeEvent(event);
+        return;
+    }
+    const QPointer<QWidget> last = lastFocus_;
+    QMdiSubWindow::changeEvent(event);
+    if (last)
+        lastFocus_ = last;
+    if (!isMinimized() && hasFocus())
+        FocusControl();
 }
 
 QWidget *TForm::FirstTabStop() const

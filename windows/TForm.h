@@ -41,10 +41,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void KeepOwnSystemMenu();
     void PlaceOnFirstShow();
     void Activated();
+    void FocusControl();
     QWidget *FirstTabStop() const;
 
     TWorkspace *workspace_;

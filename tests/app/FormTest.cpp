@@ -155,3 +155,23 @@ TEST(Form, ClosingMinimisesAndNeverHides)
     form->showNormal();
     EXPECT_FALSE(form->isMinimized());
 }
+
+TEST(Form, SystemMenuAndKeysAreTheChildWindowsOwn)
+{
+    auto frame = ShownFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto *form = new EditForm(frame.get(), QStringLiteral("Artikel"));
+    form->show();
+    QStringList entries;
+    for (QAction *a : form->systemMenu()->actions())
+        if (!a->isSeparator())
+            entries << a->text() + u'\t' + a->shortcut().toString();
+    EXPECT_EQ(entries.join(u'|').toStdString(),
+              "Wieder&herstellen\t|Ver&schieben\t|&Größe\t|M&inimieren\t|Ma&ximieren\t|Schl&ießen\tCtrl+F4")
+        << "Qt's own texts, without its stay-on-top";
+
+    QTest::keyClick(form->first, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(form->isMinimized()) << "Ctrl+W is no key of the child";
+    QTest::keyClick(form->first, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(form->isMinimized());
+}

@@ -1,9 +1,10 @@
 #include "XServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
-XServer::XServer()
+XServer::XServer(Desktop desktop)
 {
     server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
@@ -13,12 +14,37 @@ XServer::XServer()
     QByteArray number;
     while (!number.endsWith('\n') && server_.waitForReadyRead(10000))
         number += server_.readAllStandardOutput();
-    if (!number.trimmed().isEmpty())
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (number.trimmed().isEmpty())
+        return;
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (desktop == Bare) {
+        display_ = display;
+        return;
+    }
+    // openbox runs its start-up command once it manages the screen.
+    const QString ready = dir_.filePath(QStringLiteral("ready"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path()); // openbox's own settings only
+    windowManager_.setProcessEnvironment(env);
+    windowManager_.start(QStringLiteral("openbox"),
+                         {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+    if (!windowManager_.waitForStarted(10000))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(ready) && clock.elapsed() < 20000)
+        QTest::qWait(50);
+    if (QFile::exists(ready))
+        display_ = display;
 }
 
 XServer::~XServer()
 {
+    if (windowManager_.state() != QProcess::NotRunning) {
+        windowManager_.terminate();
+        windowManager_.waitForFinished(5000);
+    }
     server_.terminate();
     server_.waitForFinished(5000);
 }
@@ -53,4 +79,12 @@ QString XServer::window(const QString &namePattern, int waitMs) const
         QTest::qWait(100);
     }
     return QString();
+}
+
+bool XServer::Screenshot(const QString &path) const
+{
+    QProcess shot;
+    shot.setProcessEnvironment(environment());
+    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return shot.waitForFinished(20000) && shot.exitCode() == 0;
 }

@@ -4,18 +4,22 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A real X server (Xvfb) for a test that runs the built program, and
-// xdotool to find its windows and to type as a user's keyboard would.
+// xdotool to find its windows and to type as a user's keyboard would. With
+// a window manager (openbox), windows get borders, focus and activation as
+// on a desktop.
 class XServer
 {
 public:
-    XServer();
+    enum Desktop { Bare, WithWindowManager };
+    explicit XServer(Desktop desktop = Bare);
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
 
-    // ":N"; empty when Xvfb did not start.
+    // ":N"; empty when Xvfb (or the window manager asked for) did not start.
     const QString &display() const { return display_; }
     // This environment, with DISPLAY set and Qt on the X platform.
     QProcessEnvironment environment() const;
@@ -25,8 +29,12 @@ public:
     // The first visible window whose name matches, waiting for it a while
     // (up to `waitMs`); empty when none appears.
     QString window(const QString &namePattern, int waitMs = 30000) const;
+    // The whole screen as a PNG file at path (for a look at what it shows).
+    bool Screenshot(const QString &path) const;
 
 private:
     QProcess server_;
+    QProcess windowManager_;
+    QTemporaryDir dir_;
     QString display_;
 };

@@ -549,3 +549,55 @@ TEST_F(Grid, LongTextCannotBeEditedInTheGrid)
     EXPECT_FALSE(artikel()->EditorMode());
     EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
 }
+
+// The editor opens over the current cell, wherever that is in the view,
+// in both grids and however it is opened.
+TEST_F(Grid, TheEditorOpensOverTheCurrentCell)
+{
+    struct Case
+    {
+        const char *what;
+        TDBGrid *grid;
+        std::function<void()> reach; // with the focus in the grid
+        std::function<void()> open;
+    };
+    const auto f2 = [] { Key(Qt::Key_F2); };
+    const auto typing = [] { Type(QStringLiteral("7")); };
+    const auto rowsDown = [](int rows) {
+        return [rows] {
+            for (int i = 0; i < rows; ++i)
+                Key(Qt::Key_Down);
+        };
+    };
+    const int middle = adressen()->VisibleRowCount() / 2;
+    const std::vector<Case> cases{
+        {"addresses, top row", adressen(), [] {}, f2},
+        {"addresses, middle row", adressen(), rowsDown(middle), f2},
+        {"addresses, last row", adressen(), [] { Key(Qt::Key_End, Qt::ControlModifier); }, f2},
+        {"addresses, last row, last column scrolled to",
+         adressen(), [] { Key(Qt::Key_End, Qt::ControlModifier); Key(Qt::Key_End); }, f2},
+        {"addresses, last row, first column after scrolling back",
+         adressen(), [] { Key(Qt::Key_End); Key(Qt::Key_Home); Key(Qt::Key_Right); }, f2},
+        {"articles, found by a search", artikel(),
+         [this] {
+             Fartikel->suche->setText(QStringLiteral("Sch"));
+             artikel()->setFocus();
+         },
+         typing},
+        {"articles, bottom row of the view", artikel(), rowsDown(artikel()->VisibleRowCount() - 1), typing},
+        {"articles, last column", artikel(), [] { Key(Qt::Key_End); }, f2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Activate(c.grid == adressen() ? static_cast<TForm *>(FAdressen) : Fartikel);
+        c.grid->setFocus();
+        c.reach();
+        c.open();
+        ASSERT_TRUE(c.grid->EditorMode());
+        const QRect cell = c.grid->visualRect(c.grid->currentIndex());
+        EXPECT_TRUE(c.grid->viewport()->rect().intersects(cell)) << "the current cell is in view";
+        EXPECT_EQ(c.grid->InplaceEditor()->geometry(), cell.adjusted(0, 0, -1, -1));
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+    }
+}
