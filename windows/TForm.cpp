@@ -122,12 +122,13 @@ void TForm::FocusControl()
 }
 
 // The form itself holds the focus only as an icon: a click on its title bar
-// or on a control that takes no focus (a navigator), and a restore, pass it
-// on to the control.
+// or on a control that takes no focus (a navigator) passes it on to the
+// control, and so does a restore (changeEvent). Tab through the form is
+// Qt's: on to the next control.
 void TForm::focusInEvent(QFocusEvent *event)
 {
     QMdiSubWindow::focusInEvent(event);
-    if (!isMinimized())
+    if (!isMinimized() && event->reason() == Qt::MouseFocusReason)
         FocusControl();
 }
 
