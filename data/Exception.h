@@ -24,11 +24,27 @@ private:
     const void *raisedAt_;
 };
 
+// A failure the database or its client reports. Beside the message it keeps
+// what the provider said in codes, for telling one refusal from another
+// without reading its words.
 class EDatabaseError : public Exception
 {
 public:
-    using Exception::Exception;
+    explicit EDatabaseError(QString message, QString sqlState = {}, qint64 nativeCode = 0)
+        : Exception(std::move(message)), sqlState_(std::move(sqlState)), nativeCode_(nativeCode)
+    {
+    }
     const char *className() const noexcept override { return "EDatabaseError"; }
+
+    // The ODBC driver's five-character SQLSTATE; empty from other clients.
+    const QString &sqlState() const noexcept { return sqlState_; }
+    // The database's own code: SQLite's extended result code, the ODBC
+    // driver's native error; 0 when there is none.
+    qint64 nativeCode() const noexcept { return nativeCode_; }
+
+private:
+    QString sqlState_;
+    qint64 nativeCode_;
 };
 
 // The silent failure: the application drops it without a word.

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <vector>
 
 QString withoutSecret(QString text, const QString &secret)
 {
@@ -12,8 +13,14 @@ QString withoutSecret(QString text, const QString &secret)
         QStringLiteral("\\b(PWD|Password)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     text.replace(keyword, QStringLiteral("\\1\\2****"));
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
+    // Elsewhere only where it stands as a word of its own: a short password
+    // would otherwise be told by the words it was cut out of.
+    if (!secret.isEmpty()) {
+        const QRegularExpression alone(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(secret)
+                                           + QStringLiteral("(?![\\w])"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+        text.replace(alone, QStringLiteral("****"));
+    }
     return text;
 }
 
@@ -21,18 +28,31 @@ EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, S
                          SQLRETURN rc, const QString &secret)
 {
     QStringList lines;
+    QString firstState;
+    SQLINTEGER firstNative = 0;
     if (handle) {
-        SQLWCHAR state[6];
+        SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
-        SQLWCHAR text[2048];
+        std::vector<SQLWCHAR> text(2048);
         SQLSMALLINT length = 0;
         for (SQLSMALLINT i = 1;; ++i) {
-            const SQLRETURN r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text,
-                                                   SQLSMALLINT(std::size(text)), &length);
+            SQLRETURN r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(),
+                                             SQLSMALLINT(text.size()), &length);
+            // A longer text is asked for again, whole.
+            if (r == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
+                text.resize(std::size_t(length) + 1);
+                r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()),
+                                       &length);
+            }
             if (!SQL_SUCCEEDED(r))
                 break;
+            // Warnings may stand before the error that tells what happened.
+            if (firstState.isEmpty() || firstState.startsWith(u"01")) {
+                firstState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), 5);
+                firstNative = native;
+            }
             const QString line = providerMessage(QString::fromUtf16(
-                reinterpret_cast<const char16_t *>(text), std::min<qsizetype>(length, std::size(text) - 1)));
+                reinterpret_cast<const char16_t *>(text.data()), std::min<qsizetype>(length, text.size() - 1)));
             if (!line.isEmpty() && !lines.contains(line))
                 lines << line;
         }
@@ -41,7 +61,7 @@ EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, S
     if (message.isEmpty())
         message = QStringLiteral("OLE-Fehler %1")
                       .arg(QString::number(quint32(rc), 16).toUpper().rightJustified(8, u'0'));
-    return EDatabaseError(withoutSecret(message, secret));
+    return EDatabaseError(withoutSecret(message, secret), firstState, firstNative);
 }
 
 SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType,

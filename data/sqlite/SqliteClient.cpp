@@ -33,7 +33,10 @@ int lockWaitMs(int commandTimeoutSeconds)
     return commandTimeoutSeconds > 0 ? commandTimeoutSeconds * 1000 : std::numeric_limits<int>::max();
 }
 
-EDatabaseError sqliteError(sqlite3 *db) { return EDatabaseError(providerMessage(text(sqlite3_errmsg(db)))); }
+EDatabaseError sqliteError(sqlite3 *db)
+{
+    return EDatabaseError(providerMessage(text(sqlite3_errmsg(db))), {}, sqlite3_extended_errcode(db));
+}
 
 // Watches one execution; SQLite asks it every so many virtual machine steps
 // whether to go on. The command time-out limits each wait for the

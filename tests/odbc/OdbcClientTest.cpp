@@ -542,3 +542,30 @@ TEST(OdbcDriverManagerTest, AHandleThatCannotBeMadeGivesTheSystemsTextOrTheCode)
 }
 
 } // namespace
+
+// FreeTDS needs no server to show what it does when none answers.
+class FreeTdsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!OdbcClient(u"FreeTDS"_s).installedDrivers().contains(u"FreeTDS"_s))
+            GTEST_SKIP() << "FreeTDS is not installed";
+    }
+    static QString connectionString(quint16 port, const QString &password)
+    {
+        return u"Password=%1;User ID=zelm;Initial Catalog=QRN Reports;Data Source=127.0.0.1,%2"_s.arg(password).arg(port);
+    }
+};
+
+TEST_F(FreeTdsTest, AOneLetterPasswordIsNotCutOutOfTheMessage)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    OdbcClient client(u"FreeTDS"_s);
+    const QString m = message([&] { client.connect(connectionString(port, u"x"_s)); });
+    EXPECT_TRUE(m.contains(u"exist"_s)) << m.toStdString();
+    EXPECT_FALSE(m.contains(u"****"_s)) << m.toStdString();
+}

@@ -138,14 +138,21 @@ TEST(OdbcConnectionStringTest, TheSqlServerDriverIsPickedFromTheInstalledOnes)
 
 TEST(OdbcConnectionStringTest, PasswordsAreMaskedInMessages)
 {
-    const std::pair<QString, QString> cases[] = {
-        {u"connect failed: DRIVER={x};PWD=geheim;UID=zelm"_s, u"connect failed: DRIVER={x};PWD=****;UID=zelm"_s},
-        {u"PWD={ge;he}}im};UID=zelm"_s, u"PWD=****;UID=zelm"_s},
-        {u"Password = geheim"_s, u"Password = ****"_s},
-        {u"login of zelm with geheim refused"_s, u"login of zelm with **** refused"_s},
+    const struct
+    {
+        QString secret, text, expected;
+    } cases[] = {
+        {u"geheim"_s, u"connect failed: DRIVER={x};PWD=geheim;UID=zelm"_s, u"connect failed: DRIVER={x};PWD=****;UID=zelm"_s},
+        {u"ge;he}im"_s, u"PWD={ge;he}}im};UID=zelm"_s, u"PWD=****;UID=zelm"_s},
+        {u"geheim"_s, u"Password = geheim"_s, u"Password = ****"_s},
+        {u"geheim"_s, u"login of zelm with geheim refused"_s, u"login of zelm with **** refused"_s},
+        // A short password is no part of other words.
+        {u"x"_s, u"Adaptive Server is unavailable or does not exist"_s, u"Adaptive Server is unavailable or does not exist"_s},
+        {u"x"_s, u"DRIVER={FreeTDS};SERVER=xhost;PWD=x;UID=max"_s, u"DRIVER={FreeTDS};SERVER=xhost;PWD=****;UID=max"_s},
+        {u"x"_s, u"Kennwort 'x' falsch"_s, u"Kennwort '****' falsch"_s},
     };
-    for (const auto &[text, expected] : cases)
-        EXPECT_EQ(withoutSecret(text, u"geheim"_s), expected) << text.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(withoutSecret(c.text, c.secret), c.expected) << c.text.toStdString();
 }
 
 } // namespace
