@@ -2,8 +2,27 @@
 
 #include "TDataSource.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+QString GoneHow(bool searched)
+{
+    return searched ? QStringLiteral("gelöscht")
+                    : QStringLiteral("geändert oder gelöscht; ohne Schlüssel lässt er sich nicht wieder finden");
+}
+
+QString GoneWhileEditing(bool searched)
+{
+    return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer %1. Ihre Änderung wurde nicht "
+                          "gespeichert. Brechen Sie mit Esc ab, um Ihre Eingaben zu verwerfen; der Datensatz "
+                          "verschwindet dann aus der Liste")
+        .arg(GoneHow(searched));
+}
+
+} // namespace
 
 TDataSet::TDataSet(QObject *owner) : QObject(owner) {}
 
@@ -70,6 +89,7 @@ void TDataSet::ReleaseAll()
     state_ = dsInactive;
     buffer_.clear();
     changed_.clear();
+    gone_.clear();
     for (TField *f : fields_) {
         if (std::find(declared_.begin(), declared_.end(), f) == declared_.end()) {
             f->dataSet_ = nullptr;
@@ -512,6 +532,8 @@ void TDataSet::Post()
     UpdateRecord();
 
     const bool inserting = state_ == dsInsert;
+    if (!inserting && CurrentRowGone())
+        throw EDatabaseError(GoneWhileEditing(true));
     RowWrite write;
     write.kind = inserting ? RowWrite::Kind::Insert : RowWrite::Kind::Update;
     if (!inserting)
@@ -533,7 +555,12 @@ void TDataSet::Post()
 
     TBookmark id = 0;
     if (inserting || !write.changed.empty()) {
-        std::vector<Value> stored = WriteRow(write);
+        std::vector<Value> stored;
+        try {
+            stored = WriteRow(write);
+        } catch (const ERowConflict &conflict) {
+            TakeConflict(conflict, write);
+        }
         if (inserting) {
             id = result_->rows.append(stored);
             order_.insert(order_.begin() + insertAt_, id);
@@ -561,9 +588,17 @@ void TDataSet::Cancel()
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert)
         return;
+    const bool gone = state_ == dsEdit && CurrentRowGone();
     buffer_.clear();
     changed_.clear();
     state_ = dsBrowse;
+    if (gone) {
+        DoBeforeScroll();
+        DropCurrentRow();
+        emit StateChanged();
+        DoAfterScroll();
+        return;
+    }
     SetMarkersAfterChange();
     KeepInWindow();
     emit StateChanged();
@@ -586,7 +621,19 @@ void TDataSet::Delete()
     write.kind = RowWrite::Kind::Delete;
     const TBookmark id = order_[current_];
     write.original = result_->rows.row(id);
-    WriteRow(write);
+    try {
+        WriteRow(write);
+    } catch (const ERowConflict &conflict) {
+        TakeConflict(conflict, write);
+    }
+    DropCurrentRow();
+    DoAfterScroll();
+}
+
+void TDataSet::DropCurrentRow()
+{
+    const TBookmark id = order_[current_];
+    std::erase(gone_, id);
     order_.erase(order_.begin() + current_);
     positions_.clear();
     if (current_ >= int(order_.size()))
@@ -595,5 +642,65 @@ void TDataSet::Delete()
     KeepInWindow();
     emit RowRemoved(id);
     emit DataSetChanged();
-    DoAfterScroll();
+}
+
+bool TDataSet::CurrentRowGone() const
+{
+    return current_ >= 0 && std::find(gone_.begin(), gone_.end(), order_[current_]) != gone_.end();
+}
+
+QString TDataSet::Differences(const std::vector<Value> &seen, const std::vector<Value> &now) const
+{
+    QStringList parts;
+    for (const TField *f : fields_) {
+        const int column = f->column_;
+        if (column < 0 || seen[column] == now[column])
+            continue;
+        QString text = now[column].isNull() ? QStringLiteral("(leer)") : f->FormatValue(now[column], false);
+        if (text.size() > 60)
+            text = text.left(59) + u'…';
+        parts << QStringLiteral("%1 „%2“").arg(f->FieldName(), text);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void TDataSet::TakeConflict(const ERowConflict &conflict, const RowWrite &write)
+{
+    const bool deleting = write.kind == RowWrite::Kind::Delete;
+    const TBookmark id = order_[current_];
+    if (!conflict.current) {
+        if (!deleting) {
+            if (!CurrentRowGone())
+                gone_.push_back(id);
+            throw EDatabaseError(GoneWhileEditing(conflict.searched));
+        }
+        DropCurrentRow();
+        DoAfterScroll();
+        throw EDatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer %1. "
+                                            "Er wurde aus der Liste entfernt")
+                                 .arg(GoneHow(conflict.searched)));
+    }
+
+    // The row as it is now, which the next write is checked against; what
+    // the user typed stays.
+    const std::vector<Value> &now = *conflict.current;
+    const QString differences = Differences(write.original, now);
+    result_->rows.replace(id, now);
+    if (!deleting)
+        for (std::size_t column = 0; column < buffer_.size(); ++column)
+            if (std::none_of(changed_.begin(), changed_.end(), [&](const TField *f) { return f->column_ == int(column); }))
+                buffer_[column] = now[column];
+    emit RowStored(id);
+    emit DataSetChanged();
+    if (deleting)
+        DoAfterScroll();
+    QString message = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.");
+    if (!differences.isEmpty())
+        message += QStringLiteral(" Jetzt in der Datenbank: %1.").arg(differences);
+    message += deleting ? QStringLiteral(" Er wurde nicht gelöscht; die Liste zeigt ihn jetzt so, wie er gespeichert "
+                                         "ist. Löschen Sie erneut, um ihn trotzdem zu löschen")
+                        : QStringLiteral(" Ihre Änderung wurde nicht gespeichert. Speichern Sie erneut, um Ihre "
+                                         "Eingaben über die andere Änderung zu schreiben, oder brechen Sie mit Esc ab, "
+                                         "um sie zu verwerfen und den Datensatz so zu sehen, wie er jetzt gespeichert ist");
+    throw EDatabaseError(message);
 }

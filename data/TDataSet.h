@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "FieldType.h"
 #include "ResultSet.h"
+#include "RowConflict.h"
 #include "RowWrite.h"
 #include "TField.h"
 
@@ -181,6 +182,15 @@ private:
     int IndexOf(TBookmark bookmark) const;
     void MoveTo(int index);
     void ReleaseAll();
+    // A write that found its row changed or deleted by another user: the
+    // row takes the values read again, which the next write is checked
+    // against; a row that is gone leaves the list at the next cancel.
+    [[noreturn]] void TakeConflict(const ERowConflict &conflict, const RowWrite &write);
+    // "Feld „Wert“" for every field whose value differs, for a message.
+    QString Differences(const std::vector<Value> &seen, const std::vector<Value> &now) const;
+    bool CurrentRowGone() const;
+    // Takes the current row out of the rows shown (not out of the database).
+    void DropCurrentRow();
     Value CurrentValue(const TField *field) const;
     void SetCurrentValue(TField *field, const Value &value);
 
@@ -203,4 +213,7 @@ private:
     // The edit buffer: the current row's values while editing or inserting.
     std::vector<Value> buffer_;
     std::vector<TField *> changed_;
+    // Rows that another user deleted (or changed past finding again) while
+    // this user edited them; each leaves the list when its edit is cancelled.
+    std::vector<TBookmark> gone_;
 };

@@ -8,6 +8,7 @@
 #include "OdbcParameters.h"
 #include "OdbcRowWrite.h"
 #include "OdbcStatement.h"
+#include "RowConflict.h"
 #include "SqlServerDescription.h"
 
 #include <functional>
@@ -414,17 +415,17 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
 {
     if (!dbc_)
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    const OdbcRowWrite plan =
-        OdbcRowWrite::Make(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
+    const std::vector<OdbcRowWrite> plans =
+        OdbcRowWrite::MakeEach(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
     const bool asStored = family_ == OdbcDriverFamily::Sqlite;
     std::vector<Value> row = write.kind == RowWrite::Kind::Delete ? write.original : write.values;
-    // The row read back, its columns read as the result's own were, fills
-    // the table's columns of `row`.
-    auto readBack = [&](const OdbcStatement &statement) {
+    // The row a statement gives, its columns read as the result's own were,
+    // fills the table's columns of `into`; returns the rows it gave.
+    auto readBack = [&](const OdbcStatement &statement, const RowWriteSql &sql, std::vector<Value> &into) {
         OdbcReadOptions options = readOptions_;
         options.correctColumns = [&](std::vector<ColumnDescription> &read, const QStringList &) {
-            for (std::size_t k = 0; k < plan.sql.tableColumns.size() && k < read.size(); ++k) {
-                const ColumnDescription &c = columns[plan.sql.tableColumns[k]];
+            for (std::size_t k = 0; k < sql.tableColumns.size() && k < read.size(); ++k) {
+                const ColumnDescription &c = columns[sql.tableColumns[k]];
                 read[k].kind = c.kind;
                 read[k].size = c.size;
                 read[k].precision = c.precision;
@@ -433,8 +434,8 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
         };
         const auto stored = readOdbcResult(statement, options);
         if (stored->rows.idCount() > 0)
-            for (std::size_t k = 0; k < plan.sql.tableColumns.size() && k < stored->columns.size(); ++k)
-                row[plan.sql.tableColumns[k]] = stored->rows.value(0, int(k));
+            for (std::size_t k = 0; k < sql.tableColumns.size() && k < stored->columns.size(); ++k)
+                into[sql.tableColumns[k]] = stored->rows.value(0, int(k));
         return qint64(stored->rows.idCount());
     };
     auto run = [&](const OdbcStatement &statement, const QString &text, const std::vector<Value> &values,
@@ -447,47 +448,77 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
             parameters.bind(values[i], columns[valueColumns[i]]);
         return statement.check(api_->SQLExecute(statement.handle()));
     };
+    // One statement with its read-back; the rows it affected.
+    auto writeOne = [&](const OdbcRowWrite &plan) -> qint64 {
+        OdbcStatement statement(*api_, dbc_, secret_);
+        const SQLRETURN executed = run(statement, plan.statement, plan.parameters, plan.parameterColumns);
+        if (plan.countSelected) {
+            const ReadRow readRow = [&](const OdbcStatement &s) { return readBack(s, plan.sql, row); };
+            const CountedResults results = readCountedResults(
+                statement, executed, plan.readBack == OdbcRowWrite::ReadBack::NextResult ? readRow : ReadRow());
+            if (!results.count)
+                throw EDatabaseError(QStringLiteral("Der Server hat nicht gemeldet, wie viele Zeilen der Tabelle '%1' "
+                                                    "betroffen sind. Es wurde nichts geändert")
+                                         .arg(plan.sql.table));
+            if (*results.count == 1 && write.kind == RowWrite::Kind::Insert
+                && plan.readBack == OdbcRowWrite::ReadBack::NextResult && results.readBack == 0)
+                throw EDatabaseError(OdbcRowWrite::NewRowNotFoundMessage(plan.sql.table));
+            return *results.count;
+        }
+        // No data: a searched statement that found no row, and then has no
+        // result to read either.
+        const bool found = executed != SQL_NO_DATA;
+        qint64 affected = 0;
+        if (found && plan.readBack == OdbcRowWrite::ReadBack::Returned) {
+            affected = readBack(statement, plan.sql, row);
+        } else if (found) {
+            SQLLEN count = 0;
+            statement.check(api_->SQLRowCount(statement.handle(), &count));
+            affected = count;
+        }
+        if (affected == 1 && plan.readBack == OdbcRowWrite::ReadBack::Separate) {
+            OdbcStatement again(*api_, dbc_, secret_);
+            run(again, plan.readBackQuery, plan.readBackParameters, plan.readBackParameterColumns);
+            readBack(again, plan.sql, row);
+        }
+        return affected;
+    };
 
-    // Closing ends the transaction on the server whatever the driver said.
-    Transaction transaction(*api_, dbc_, secret_, [this] { close(); });
-    OdbcStatement statement(*api_, dbc_, secret_);
-    const SQLRETURN executed = run(statement, plan.statement, plan.parameters, plan.parameterColumns);
-    qint64 affected = 0;
-    if (plan.countSelected) {
-        const CountedResults results = readCountedResults(
-            statement, executed, plan.readBack == OdbcRowWrite::ReadBack::NextResult ? ReadRow(readBack) : ReadRow());
-        if (!results.count)
-            throw EDatabaseError(QStringLiteral("Der Server hat nicht gemeldet, wie viele Zeilen der Tabelle '%1' "
-                                                "betroffen sind. Es wurde nichts geändert")
-                                     .arg(plan.sql.table));
-        affected = *results.count;
-        if (affected != 1)
-            throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
-        if (write.kind == RowWrite::Kind::Insert && plan.readBack == OdbcRowWrite::ReadBack::NextResult
-            && results.readBack == 0)
-            throw EDatabaseError(OdbcRowWrite::NewRowNotFoundMessage(plan.sql.table));
-        transaction.commit();
-        return row;
+    {
+        // Closing ends the transaction on the server whatever the driver said.
+        Transaction transaction(*api_, dbc_, secret_, [this] { close(); });
+        bool missed = false;
+        for (const OdbcRowWrite &plan : plans) {
+            const qint64 affected = writeOne(plan);
+            if (affected == 0 && write.kind != RowWrite::Kind::Insert) {
+                missed = true;
+                break;
+            }
+            if (affected != 1)
+                throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
+        }
+        if (!missed) {
+            transaction.commit();
+            return row;
+        }
     }
-    // No data: a searched statement that found no row, and then has no
-    // result to read either.
-    const bool found = executed != SQL_NO_DATA;
-    if (found && plan.readBack == OdbcRowWrite::ReadBack::Returned) {
-        affected = readBack(statement);
-    } else if (found) {
-        SQLLEN count = 0;
-        statement.check(api_->SQLRowCount(statement.handle(), &count));
-        affected = count;
+
+    // Someone else changed or deleted the row: nothing stays written (the
+    // transaction is rolled back), and the row is read again as it is now.
+    const QString message = RowWriteSql::NotOneRowMessage(write.kind, 0, plans.front().sql.table);
+    if (!dbc_)
+        throw EDatabaseError(message);
+    std::vector<Value> current = write.original;
+    for (const OdbcRowWrite &plan : plans) {
+        const RowWriteSql again = RowWriteSql::Reread(columns, write, plan.sql);
+        if (again.text.isEmpty())
+            throw ERowConflict(message, std::nullopt, false);
+        OdbcStatement statement(*api_, dbc_, secret_);
+        run(statement, again.text, again.parameters, again.parameterColumns);
+        if (readBack(statement, again, current) == 0)
+            throw ERowConflict(message, std::nullopt, true);
     }
-    if (affected != 1)
-        throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
-    if (plan.readBack == OdbcRowWrite::ReadBack::Separate) {
-        OdbcStatement again(*api_, dbc_, secret_);
-        run(again, plan.readBackQuery, plan.readBackParameters, plan.readBackParameterColumns);
-        readBack(again);
-    }
-    transaction.commit();
-    return row;
+    throw ERowConflict(message, std::move(current), true);
 }
 
 QString OdbcClient::quoteIdentifier(const QString &name) const

@@ -27,14 +27,36 @@ bool IsInexactNumber(ColumnKind kind)
 
 bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &column)
 {
-    if (!column.comparable)
-        return false;
     switch (family) {
-    case OdbcDriverFamily::PostgreSql: return true;
-    case OdbcDriverFamily::Sqlite: return !IsInexactNumber(column.kind);
-    case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds: return sqlServerComparable(column);
-    default: return !IsLongData(column.kind);
+    case OdbcDriverFamily::PostgreSql: case OdbcDriverFamily::Sqlite: return true;
+    case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds:
+        return column.comparable && sqlServerComparable(column);
+    default: return column.comparable && !IsLongData(column.kind);
     }
+}
+
+QString OdbcRowWrite::Condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName)
+{
+    switch (family) {
+    case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds:
+        return sqlServerCondition(column, quotedName);
+    case OdbcDriverFamily::PostgreSql:
+        if (!column.comparable)
+            return QStringLiteral("CAST(%1 AS TEXT) = ?").arg(quotedName);
+        break;
+    case OdbcDriverFamily::Sqlite:
+        if (IsInexactNumber(column.kind)) {
+            // Both sides as SQLite writes a number as text, with 15 digits;
+            // a decimal column holds whole numbers as integers, exactly.
+            const bool floating = column.kind == ColumnKind::Single || column.kind == ColumnKind::Double;
+            return QStringLiteral("CAST(%1 AS TEXT) = CAST(CAST(? AS %2) AS TEXT)")
+                .arg(quotedName, floating ? QStringLiteral("REAL") : QStringLiteral("NUMERIC"));
+        }
+        break;
+    default:
+        break;
+    }
+    return quotedName + QStringLiteral(" = ?");
 }
 
 QString OdbcRowWrite::NewRowNotFoundMessage(const QString &table)
@@ -47,11 +69,29 @@ QString OdbcRowWrite::NewRowNotFoundMessage(const QString &table)
 OdbcRowWrite OdbcRowWrite::Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                 const RowWrite &write, const RowWriteSql::Quote &quote)
 {
+    return Plan(family, columns, write,
+                RowWriteSql::Make(
+                    columns, write, quote, [family](const ColumnDescription &c) { return Comparable(family, c); },
+                    [family](const ColumnDescription &c, const QString &name) { return Condition(family, c, name); }));
+}
+
+std::vector<OdbcRowWrite> OdbcRowWrite::MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                                                 const RowWrite &write, const RowWriteSql::Quote &quote)
+{
+    std::vector<OdbcRowWrite> plans;
+    for (RowWriteSql &sql : RowWriteSql::MakeEach(
+             columns, write, quote, [family](const ColumnDescription &c) { return Comparable(family, c); },
+             [family](const ColumnDescription &c, const QString &name) { return Condition(family, c, name); }))
+        plans.push_back(Plan(family, columns, write, std::move(sql)));
+    return plans;
+}
+
+OdbcRowWrite OdbcRowWrite::Plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                                const RowWrite &write, RowWriteSql sql)
+{
     const bool sqlServer = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
     OdbcRowWrite w;
-    w.sql = RowWriteSql::Make(columns, write, quote,
-                              [family](const ColumnDescription &c) { return Comparable(family, c); },
-                              sqlServer ? RowWriteSql::Condition(sqlServerCondition) : RowWriteSql::Condition());
+    w.sql = std::move(sql);
     w.statement = sqlServer ? sqlServerCountedBatch(w.sql.text) : w.sql.text;
     w.countSelected = sqlServer;
     w.parameters = w.sql.parameters;

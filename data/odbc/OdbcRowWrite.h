@@ -32,11 +32,15 @@ struct OdbcRowWrite
     std::vector<Value> readBackParameters;
     std::vector<int> readBackParameterColumns;
 
-    // Whether a column read through the family's driver is found again
-    // with "=": not where the column says it isn't; SQLite's driver
-    // delivers floating-point and decimal numbers rounded to 15 digits. SQL
-    // Server compares long data in its (max) form, nothing it can't read.
+    // Whether a column read through the family's driver is found again:
+    // not where the column says it isn't. SQL Server compares long data in
+    // its (max) form, nothing it can't read.
     static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
+    // How it is found again, with one "?" for the value as read. PostgreSQL
+    // has no "=" for json, xml and the geometric types: their text is
+    // compared. SQLite's driver delivers floating-point and decimal numbers
+    // rounded to 15 digits: the stored number is compared rounded alike.
+    static QString Condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName);
 
     // What a client says when a new row was inserted but its read-back
     // finds it not: the insert is rolled back rather than leave a row the
@@ -45,4 +49,11 @@ struct OdbcRowWrite
 
     static OdbcRowWrite Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                              const RowWrite &write, const RowWriteSql::Quote &quote);
+    // Every statement of one write (RowWriteSql::MakeEach), each with its read-back.
+    static std::vector<OdbcRowWrite> MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                                              const RowWrite &write, const RowWriteSql::Quote &quote);
+
+private:
+    static OdbcRowWrite Plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+                             const RowWrite &write, RowWriteSql sql);
 };

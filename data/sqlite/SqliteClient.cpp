@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Latin1GeneralCollation.h"
 #include "ProviderMessage.h"
+#include "RowConflict.h"
 #include "RowWriteSql.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ class Watch
 {
 public:
     Watch(sqlite3 *db, int seconds, DatabaseClient::ReadTick tick)
-        : db_(db), limitMs_(qint64(seconds) * 1000), tick_(std::move(tick))
+        : db_(db), seconds_(seconds), limitMs_(qint64(seconds) * 1000), tick_(std::move(tick))
     {
         if (limitMs_ <= 0 && !tick_)
             return;
@@ -65,6 +66,13 @@ public:
     // The step loop counts each row that came.
     void rowCame() { ++rows_; }
     bool passed() const { return passed_; }
+    // Why the last call failed: the time that ran out, else SQLite's own words.
+    EDatabaseError error() const
+    {
+        if (passed_)
+            return EDatabaseError(QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)").arg(seconds_));
+        return sqliteError(db_);
+    }
 
 private:
     static constexpr qint64 TickMs = 40;
@@ -88,6 +96,7 @@ private:
     }
 
     sqlite3 *db_;
+    int seconds_;
     qint64 limitMs_;
     DatabaseClient::ReadTick tick_;
     QElapsedTimer clock_;
@@ -387,12 +396,7 @@ std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
     const char *tail = sql.constData();
     const char *const end = tail + sql.size();
     Watch watch(db_, commandTimeoutSeconds_, readTick());
-    auto failure = [&]() {
-        if (watch.passed())
-            return EDatabaseError(
-                QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)").arg(commandTimeoutSeconds_));
-        return sqliteError(db_);
-    };
+    auto failure = [&]() { return watch.error(); };
 
     while (tail < end) {
         sqlite3_stmt *raw = nullptr;
@@ -493,52 +497,57 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     for (ColumnDescription &c : base)
         if (c.baseSchema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
             c.baseSchema = QStringLiteral("main");
-    const RowWriteSql sql = RowWriteSql::Make(base, write, quoteName, [](const ColumnDescription &) { return true; });
-    const QStringList names(sql.tableColumnNames.begin(), sql.tableColumnNames.end());
+    const std::vector<RowWriteSql> statements =
+        RowWriteSql::MakeEach(base, write, quoteName, [](const ColumnDescription &) { return true; });
     const bool deleting = write.kind == RowWrite::Kind::Delete;
-    // The rowid finds the row again after AFTER triggers have run.
-    const bool hasRowid = sqlite3_table_column_metadata(db_, sql.schema.toUtf8().constData(),
-                                                        sql.table.toUtf8().constData(), "rowid", nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr)
-        == SQLITE_OK;
-    QString text = sql.text;
-    if (!deleting)
-        text += QStringLiteral(" RETURNING ") + (hasRowid ? QStringLiteral("rowid") : names.join(u", "));
+    // Triggers run inside the statements: the limit holds for all of it.
+    Watch watch(db_, commandTimeoutSeconds_, {});
 
-    auto prepare = [this](const QString &statement) {
+    auto prepare = [&](const QString &statement) {
         sqlite3_stmt *raw = nullptr;
         const QByteArray utf8 = statement.toUtf8();
         if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-            throw sqliteError(db_);
+            throw watch.error();
         return Statement(raw);
     };
-    std::vector<Value> row = deleting ? write.original : write.values;
-    // Runs st; the first row it gives fills the table's columns of `row`.
-    auto step = [&](sqlite3_stmt *st, bool take) {
-        qint64 rows = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            if (rows++ == 0 && take)
-                for (std::size_t k = 0; k < sql.tableColumns.size(); ++k)
-                    row[sql.tableColumns[k]] = readBack(st, int(k), columns[sql.tableColumns[k]]);
-        if (rc != SQLITE_DONE)
-            throw sqliteError(db_);
-        return rows;
-    };
-
-    if (sqlite3_exec(db_, "SAVEPOINT zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw sqliteError(db_);
-    try {
-        Statement st = prepare(text);
+    auto bind = [&](sqlite3_stmt *st, const RowWriteSql &sql) {
         for (std::size_t i = 0; i < sql.parameters.size(); ++i) {
             const ColumnKind kind = columns[sql.parameterColumns[i]].kind;
             const bool decimal = kind == ColumnKind::Numeric || kind == ColumnKind::Currency;
-            bindValue(st.get(), int(i) + 1, decimal ? nativeDecimal(sql.parameters[i]) : sql.parameters[i]);
+            bindValue(st, int(i) + 1, decimal ? nativeDecimal(sql.parameters[i]) : sql.parameters[i]);
         }
+    };
+    // Runs st; the first row it gives fills the table's columns of `into`.
+    auto step = [&](sqlite3_stmt *st, const RowWriteSql &sql, std::vector<Value> *into) {
+        qint64 rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (rows++ == 0 && into)
+                for (std::size_t k = 0; k < sql.tableColumns.size(); ++k)
+                    (*into)[sql.tableColumns[k]] = readBack(st, int(k), columns[sql.tableColumns[k]]);
+        if (rc != SQLITE_DONE)
+            throw watch.error();
+        return rows;
+    };
+
+    std::vector<Value> row = deleting ? write.original : write.values;
+    // One statement; the rows it affected. What it wrote is read back into `row`.
+    auto writeOne = [&](const RowWriteSql &sql) {
+        const QStringList names(sql.tableColumnNames.begin(), sql.tableColumnNames.end());
+        // The rowid finds the row again after AFTER triggers have run.
+        const bool hasRowid = sqlite3_table_column_metadata(db_, sql.schema.toUtf8().constData(),
+                                                            sql.table.toUtf8().constData(), "rowid", nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+        QString text = sql.text;
+        if (!deleting)
+            text += QStringLiteral(" RETURNING ") + (hasRowid ? QStringLiteral("rowid") : names.join(u", "));
+        Statement st = prepare(text);
+        bind(st.get(), sql);
         qint64 affected = 0;
         qint64 rowid = 0;
         if (deleting) {
-            step(st.get(), false);
+            step(st.get(), sql, nullptr);
             affected = sqlite3_changes64(db_);
         } else if (hasRowid) {
             int rc;
@@ -546,21 +555,21 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
                 if (affected++ == 0)
                     rowid = sqlite3_column_int64(st.get(), 0);
             if (rc != SQLITE_DONE)
-                throw sqliteError(db_);
+                throw watch.error();
         } else {
-            affected = step(st.get(), true);
+            affected = step(st.get(), sql, &row);
         }
-        if (affected != 1)
-            throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, sql.table));
-        if (hasRowid && !deleting && !names.isEmpty()) {
+        if (affected == 1 && hasRowid && !deleting && !names.isEmpty()) {
             Statement again = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(u", "), sql.target));
             sqlite3_bind_int64(again.get(), 1, rowid);
-            step(again.get(), true);
+            step(again.get(), sql, &row);
         }
-        st.reset();
-        if (sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw sqliteError(db_);
-    } catch (...) {
+        return affected;
+    };
+
+    if (sqlite3_exec(db_, "SAVEPOINT zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw sqliteError(db_);
+    auto rollBack = [this] {
         sqlite3_exec(db_, "ROLLBACK TO zelm_row", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr);
         // A RELEASE refused while another connection reads leaves the
@@ -568,7 +577,40 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
         // would vanish into it and other programs stay locked out.
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    bool missed = false;
+    try {
+        for (const RowWriteSql &sql : statements) {
+            const qint64 affected = writeOne(sql);
+            if (affected == 0 && write.kind != RowWrite::Kind::Insert) {
+                missed = true;
+                break;
+            }
+            if (affected != 1)
+                throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, sql.table));
+        }
+        if (!missed && sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(db_);
+    } catch (...) {
+        rollBack();
         throw;
     }
-    return row;
+    if (!missed)
+        return row;
+
+    // Someone else changed or deleted the row: nothing stays written, and
+    // the row is read again as it is now.
+    rollBack();
+    const QString message = RowWriteSql::NotOneRowMessage(write.kind, 0, statements.front().table);
+    std::vector<Value> current = write.original;
+    for (const RowWriteSql &sql : statements) {
+        const RowWriteSql again = RowWriteSql::Reread(base, write, sql);
+        if (again.text.isEmpty())
+            throw ERowConflict(message, std::nullopt, false);
+        Statement st = prepare(again.text);
+        bind(st.get(), again);
+        if (step(st.get(), again, &current) == 0)
+            throw ERowConflict(message, std::nullopt, true);
+    }
+    throw ERowConflict(message, std::move(current), true);
 }

@@ -1,5 +1,7 @@
 #include "ConnectionSettings.h"
 #include "DataBackends.h"
+#include "FindFirstMatch.h"
+#include "SqliteClient.h"
 #include "SqliteFile.h"
 #include "TADOQuery.h"
 #include "TDataSource.h"
@@ -125,11 +127,17 @@ public:
 // and writing back.
 TEST_P(WriteBack, TwoUsers)
 {
-    const QString changedByOther = QStringLiteral(
-        "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. "
-        "Ihre Änderung wurde nicht gespeichert; Ihre Eingaben sind erhalten");
-    const QString deleteRefused = QStringLiteral(
-        "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht. Er wurde nicht gelöscht");
+    const QString changed = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert. "
+                                           "Jetzt in der Datenbank: ");
+    const QString deletedWhileEditing = QStringLiteral(
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht. Ihre Änderung wurde nicht gespeichert. "
+        "Brechen Sie mit Esc ab, um Ihre Eingaben zu verwerfen; der Datensatz verschwindet dann aus der Liste");
+    const QString deletedBefore = QStringLiteral(
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht. Er wurde aus der Liste entfernt");
+    const QString lostWithoutKey = QStringLiteral(
+        "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht; ohne Schlüssel lässt er "
+        "sich nicht wieder finden. Ihre Änderung wurde nicht gespeichert. Brechen Sie mit Esc ab, um Ihre Eingaben "
+        "zu verwerfen; der Datensatz verschwindet dann aus der Liste");
     using Action = std::function<void(WriteBack &)>;
     auto set = [](const char *field, const char *text) -> Action {
         return [=](WriteBack &t) { t.f(field)->SetText(QString::fromUtf8(text)); };
@@ -147,12 +155,13 @@ TEST_P(WriteBack, TwoUsers)
         int recNo;
         Action edit;     // null: delete the row
         QString other;   // what the other user runs before we write
-        QString message; // empty: written
+        QString message; // how the message begins; empty: written
         QString check;   // a query over the database afterwards ...
         QByteArray expected; // ... and what it gives
         // Through SQLite's driver, which reads floating-point numbers with
         // 15 digits only, where that gives something else.
         const char *roundedBySqliteDriver = nullptr;
+        int left = 0; // rows that leave the list (when cancelled)
     };
     // PostgreSQL folds the names it was given unquoted to lower case.
     const QString notOne = QStringLiteral("Der Datensatz ist nicht eindeutig: 2 Zeilen der Tabelle '%1' stimmen mit ihm "
@@ -162,25 +171,25 @@ TEST_P(WriteBack, TwoUsers)
     const QString notes = QStringLiteral("select * from Notizen order by Text");
     const Case cases[] = {
         {"update against update", view, 1, set("Na2", "Meier"),
-         QStringLiteral("update Kunden set Na2 = 'Schulz' where AdrNr = 1"), changedByOther,
+         QStringLiteral("update Kunden set Na2 = 'Schulz' where AdrNr = 1"), changed + QStringLiteral("Na2 „Schulz“"),
          QStringLiteral("select Na2 from Kunden where AdrNr = 1"), "Schulz"},
         {"update against an update of another column", view, 1, set("Na2", "Meier"),
          QStringLiteral("update Kunden set Ort = 'Hamburg' where AdrNr = 1"), {},
          QStringLiteral("select Na2 || ' ' || Ort from Kunden where AdrNr = 1"), "Meier Hamburg"},
         {"update against delete", view, 1, set("Na2", "Meier"), QStringLiteral("delete from Kunden where AdrNr = 1"),
-         changedByOther, QStringLiteral("select count(*) from Kunden"), "2"},
+         deletedWhileEditing, QStringLiteral("select count(*) from Kunden"), "2", nullptr, 1},
         {"delete against update", view, 2, nullptr, QStringLiteral("update Kunden set Ort = 'Bonn' where AdrNr = 2"),
-         deleteRefused, QStringLiteral("select Ort from Kunden where AdrNr = 2"), "Bonn"},
+         changed + QStringLiteral("Ort „Bonn“"), QStringLiteral("select Ort from Kunden where AdrNr = 2"), "Bonn"},
         {"delete against delete", view, 2, nullptr, QStringLiteral("delete from Kunden where AdrNr = 2"),
-         deleteRefused, QStringLiteral("select count(*) from Kunden"), "2"},
+         deletedBefore, QStringLiteral("select count(*) from Kunden"), "2", nullptr, 1},
         {"delete alone", view, 2, nullptr, {}, {}, QStringLiteral("select count(*) from Kunden where AdrNr = 2"), "0"},
         {"a NULL original", view, 1, set("Na3", "Filiale"), {}, {},
          QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Filiale"},
         {"a NULL original that the other user filled", view, 1, set("Na3", "Filiale"),
-         QStringLiteral("update Kunden set Na3 = 'Zentrale' where AdrNr = 1"), changedByOther,
+         QStringLiteral("update Kunden set Na3 = 'Zentrale' where AdrNr = 1"), changed + QStringLiteral("Na3 „Zentrale“"),
          QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Zentrale"},
         {"emptied against a change", view, 2, set("Na3", ""),
-         QStringLiteral("update Kunden set Na3 = 'AG' where AdrNr = 2"), changedByOther,
+         QStringLiteral("update Kunden set Na3 = 'AG' where AdrNr = 2"), changed + QStringLiteral("Na3 „AG“"),
          QStringLiteral("select Na3 from Kunden where AdrNr = 2"), "AG"},
         {"decimal, float, long text and date retyped unchanged", view, 1,
          retype({"Betrag", "Faktor", "Notiz", "Tag"}), {}, {},
@@ -195,8 +204,8 @@ TEST_P(WriteBack, TwoUsers)
         {"a table without a key, retyped unchanged", notes, 1, retype({"Text", "Menge", "Wert", "Lang", "Tag"}), {},
          {}, QStringLiteral("select count(*) from Notizen"), "4"},
         {"a table without a key, changed by the other user", notes, 2, set("Text", "b2"),
-         QStringLiteral("update Notizen set Tag = '2024-03-01' where Text = 'b'"), changedByOther,
-         QStringLiteral("select count(*) from Notizen where Text = 'b2'"), "0"},
+         QStringLiteral("update Notizen set Tag = '2024-03-01' where Text = 'b'"), lostWithoutKey,
+         QStringLiteral("select count(*) from Notizen where Text = 'b2'"), "0", nullptr, 1},
         {"a table without a key, two equal rows", notes, 3, set("Menge", "5"), {}, notOne,
          QStringLiteral("select count(*) from Notizen where Text = 'dup' and Menge = 1"), "2"},
         {"a table without a key, deleting one of two equal rows", notes, 3, nullptr, {}, notOne,
@@ -219,7 +228,10 @@ TEST_P(WriteBack, TwoUsers)
         if (!c.other.isEmpty())
             backend.run({c.other});
         const QString message = messageOf([&] { c.edit ? query.Post() : query.Delete(); });
-        EXPECT_EQ(message, c.message.isEmpty() ? QStringLiteral("<keine Ausnahme>") : c.message);
+        if (c.message.isEmpty())
+            EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+        else
+            EXPECT_TRUE(message.startsWith(c.message, Qt::CaseInsensitive)) << message.toStdString();
         const bool rounded = c.roundedBySqliteDriver && backend.kind() == DataBackend::Kind::OdbcSqlite;
         EXPECT_EQ(db(c.check), rounded ? QByteArray(c.roundedBySqliteDriver) : c.expected);
         if (c.message.isEmpty()) {
@@ -227,20 +239,21 @@ TEST_P(WriteBack, TwoUsers)
             EXPECT_EQ(query.RecordCount(), count - (c.edit ? 0 : 1));
             continue;
         }
-        // Refused: the typed values stay, posting again retries, cancel
-        // restores the row as read.
-        EXPECT_EQ(query.RecordCount(), count);
+        // Refused: a delete leaves the list as the database now has it; an
+        // edit keeps the typed values until it is cancelled.
         if (!c.edit) {
             EXPECT_EQ(query.State(), dsBrowse);
-            EXPECT_EQ(query.RecNo(), c.recNo);
+            EXPECT_EQ(query.RecordCount(), count - c.left);
             continue;
         }
+        EXPECT_EQ(query.RecordCount(), count);
         EXPECT_EQ(query.State(), dsEdit);
-        for (std::size_t i = 0; i < typed.size(); ++i)
-            EXPECT_EQ(query.Fields()[i]->AsValue(), typed[i]) << i;
-        EXPECT_EQ(messageOf([&] { query.Post(); }), c.message);
+        for (const TField *field : query.ChangedFields())
+            EXPECT_EQ(field->AsValue(), typed[std::find(query.Fields().begin(), query.Fields().end(), field) - query.Fields().begin()])
+                << field->FieldName().toStdString();
         query.Cancel();
         EXPECT_EQ(query.State(), dsBrowse);
+        EXPECT_EQ(query.RecordCount(), count - c.left);
     }
 }
 
@@ -478,6 +491,145 @@ TEST_P(WriteBack, NumbersRetypedUnchangedAreNoConflict)
     EXPECT_EQ(conflicts, 0);
     // Written back, a whole number beyond a double's digits keeps them all.
     EXPECT_EQ(db(QStringLiteral("select count(*) from Preise where Nr = 9 and Betrag = 9007199254740993")), "1");
+}
+
+// Each column type against the other user changing that column, changing
+// another one, or deleting the row; and the way out of every conflict:
+// posting again overwrites knowingly, Esc shows what the database holds, a
+// row deleted elsewhere leaves the list and the search.
+TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
+{
+    const QString rows[] = {
+        QStringLiteral("insert into Typen values (1, 'kurz', 'lang' || %1 || 'text', 12.50, 1.0 / 3, 7,"
+                       " '2024-01-31 10:00:00.123'%2)")
+            .arg(LineBreak(backend), backend.pg() ? QStringLiteral(", '{\"a\": 1}'") : QString()),
+        QStringLiteral("insert into Typen (Nr, Kurz) values (2, 'zwei')"),
+    };
+    make({QStringLiteral("create table Typen (Nr INTEGER primary key, Kurz NVARCHAR(20), Lang NTEXT,"
+                         " Betrag DECIMAL(18,2), Wert FLOAT, Menge INT, Zeit DATETIME%1)")
+              .arg(backend.pg() ? QStringLiteral(", Daten JSON") : QString())});
+    struct Column
+    {
+        const char *name;
+        const char *typed;  // what the user types
+        const char *other;  // what the other user writes, as SQL
+        const char *isTyped, *isOther; // conditions on the row in the database
+    };
+    std::vector<Column> columns{
+        {"Kurz", "neu", "'anders'", "Kurz = 'neu'", "Kurz = 'anders'"},
+        {"Lang", "neu lang", "'anders lang'", "Lang = 'neu lang'", "Lang = 'anders lang'"},
+        {"Betrag", "0,75", "0.25", "Betrag = 0.75", "Betrag = 0.25"},
+        {"Wert", "0,75", "0.25", "Wert = 0.75", "Wert = 0.25"},
+        {"Menge", "8", "9", "Menge = 8", "Menge = 9"},
+        {"Zeit", "1.2.2024 11:00:00", "'2024-03-01 12:00:00.456'", "cast(Zeit as varchar(30)) like '2024-02-01%'",
+         "cast(Zeit as varchar(30)) like '2024-03-01 12:00:00.456%'"},
+    };
+    if (backend.pg())
+        columns.push_back({"Daten", "{\"a\": 3}", "'{\"a\": 2}'", "cast(Daten as text) = '{\"a\": 3}'",
+                           "cast(Daten as text) = '{\"a\": 2}'"});
+    const QString changed = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert. "
+                                           "Jetzt in der Datenbank: ");
+    const QString deleted = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.");
+    auto holds = [&](const char *condition) {
+        return db(QStringLiteral("select count(*) from Typen where Nr = 1 and %1").arg(QLatin1String(condition)));
+    };
+
+    enum Scenario { PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged };
+    for (const Column &c : columns) {
+        const Column &another = &c == &columns.front() ? columns[4] : columns.front();
+        for (Scenario scenario : {PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged}) {
+            SCOPED_TRACE(std::string(c.name) + " scenario " + std::to_string(scenario));
+            backend.run({QStringLiteral("delete from Typen"), rows[0], rows[1]});
+            open(QStringLiteral("select * from Typen order by Nr"));
+            ASSERT_TRUE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
+            TField *field = f(c.name);
+            if (scenario != DeleteChanged) {
+                query.Edit();
+                field->SetText(QString::fromUtf8(c.typed));
+            }
+            const QString change = QStringLiteral("update Typen set %1 = %2 where Nr = 1");
+            if (scenario == OtherColumn)
+                backend.run({change.arg(QLatin1String(another.name), QLatin1String(another.other))});
+            else if (scenario == PostDeleted)
+                backend.run({QStringLiteral("delete from Typen where Nr = 1")});
+            else
+                backend.run({change.arg(QLatin1String(c.name), QLatin1String(c.other))});
+            const Value typed = field->AsValue();
+            const QString message = messageOf([&] { scenario == DeleteChanged ? query.Delete() : query.Post(); });
+
+            switch (scenario) {
+            case OtherColumn:
+                EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+                EXPECT_EQ(holds(c.isTyped), "1");
+                EXPECT_EQ(holds(another.isOther), "1");
+                break;
+            case PostAgain:
+            case Esc:
+                EXPECT_TRUE(message.startsWith(changed, Qt::CaseInsensitive)) << message.toStdString();
+                EXPECT_EQ(holds(c.isOther), "1");
+                EXPECT_EQ(query.State(), dsEdit);
+                EXPECT_EQ(field->AsValue(), typed);
+                if (scenario == PostAgain) {
+                    EXPECT_EQ(messageOf([&] { query.Post(); }), QStringLiteral("<keine Ausnahme>"));
+                    EXPECT_EQ(holds(c.isTyped), "1");
+                } else {
+                    query.Cancel();
+                    EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), field->EditText())))
+                        << message.toStdString() << " / " << field->EditText().toStdString();
+                    EXPECT_NE(field->AsValue(), typed);
+                    EXPECT_EQ(holds(c.isOther), "1");
+                }
+                break;
+            case PostDeleted:
+                EXPECT_TRUE(message.startsWith(deleted)) << message.toStdString();
+                EXPECT_EQ(query.State(), dsEdit);
+                EXPECT_EQ(messageOf([&] { query.Post(); }), message);
+                query.Cancel();
+                EXPECT_EQ(query.RecordCount(), 1);
+                EXPECT_EQ(f("Kurz")->AsString(), QStringLiteral("zwei"));
+                EXPECT_FALSE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
+                break;
+            case DeleteChanged:
+                EXPECT_TRUE(message.startsWith(changed, Qt::CaseInsensitive)) << message.toStdString();
+                EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), field->EditText())))
+                    << message.toStdString();
+                EXPECT_EQ(holds(c.isOther), "1");
+                EXPECT_EQ(query.RecordCount(), 2);
+                query.Delete();
+                EXPECT_EQ(query.RecordCount(), 1);
+                EXPECT_EQ(db(QStringLiteral("select count(*) from Typen")), "1");
+                break;
+            }
+        }
+    }
+}
+
+// A write whose trigger never ends stops at the time limit, as a query
+// does; nothing is written and the row keeps what was typed.
+TEST_P(WriteBack, AWriteStopsAtTheTimeLimit)
+{
+    if (backend.kind() != DataBackend::Kind::Sqlite)
+        GTEST_SKIP() << "over ODBC the driver keeps the limit";
+    const QString endless = QStringLiteral(
+        "create trigger Endlos%1 after %1 on Endlos begin select count(*) from"
+        " (with recursive n(i) as (select 1 union all select i + 1 from n) select i from n); end");
+    make({QStringLiteral("create table Endlos (Nr INTEGER primary key, Name NVARCHAR(20))"),
+          QStringLiteral("insert into Endlos values (1, 'alt')"), QStringLiteral("insert into Endlos values (2, 'b')"),
+          endless.arg(QLatin1String("update")), endless.arg(QLatin1String("delete"))});
+    open(QStringLiteral("select * from Endlos order by Nr"));
+    auto *client = dynamic_cast<SqliteClient *>(connection.Client());
+    ASSERT_TRUE(client);
+    client->setCommandTimeout(1);
+    const QString timeout = QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)");
+    query.Edit();
+    f("Name")->SetText(QStringLiteral("neu"));
+    EXPECT_EQ(messageOf([&] { query.Post(); }), timeout);
+    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(f("Name")->AsString(), QStringLiteral("neu"));
+    query.Cancel();
+    EXPECT_EQ(messageOf([&] { query.Delete(); }), timeout);
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(db(QStringLiteral("select group_concat(Name) from Endlos")), "alt,b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WriteBack, ::testing::ValuesIn(DataBackend::All), DataBackendName());

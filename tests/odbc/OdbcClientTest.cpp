@@ -1,5 +1,6 @@
 #include "OdbcBackends.h"
 #include "OdbcClient.h"
+#include "RowConflict.h"
 
 #include "Exception.h"
 
@@ -483,9 +484,10 @@ TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
     EXPECT_LT(timer.elapsed(), 40000);
 }
 
-// PostgreSQL has no "=" for json, xml or points: such a column is left
-// out of the condition, and its row is written and deleted all the same.
-TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreLeftOutOfTheCondition)
+// PostgreSQL has no "=" for json, xml or points: such a column is compared
+// as text, so its row is written and deleted as read, and a change by
+// someone else is found.
+TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreComparedAsText)
 {
     open({u"CREATE TABLE dbo.formen (nr INT PRIMARY KEY, name VARCHAR(20), daten JSON, lage POINT, notiz XML)"_s,
           u"INSERT INTO dbo.formen VALUES (1, 'a', '{\"x\": 1}', '(1,2)', '<a/>')"_s});
@@ -505,8 +507,25 @@ TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreLeftOutOfTheCondition)
     const auto after = client.execute(u"select name || daten::text from dbo.formen"_s);
     EXPECT_EQ(after->rows.value(0, 0), Value::text(u"b{\"x\": 2}"_s));
 
-    write.kind = RowWrite::Kind::Delete;
     write.original = stored;
+    const std::pair<int, QString> changes[] = {{2, u"{\"x\": 9}"_s}, {3, u"(9,9)"_s}, {4, u"<c/>"_s}};
+    for (const auto &[changed, typed] : changes) {
+        SCOPED_TRACE(changed);
+        client.execute(u"update dbo.formen set daten = '{\"x\": 3}', lage = '(3,4)', notiz = '<b/>'"_s);
+        write.values = write.original;
+        write.values[changed] = Value::text(typed);
+        write.changed = {changed};
+        try {
+            client.writeRow(r->columns, write);
+            ADD_FAILURE() << "written over the other change";
+        } catch (const ERowConflict &conflict) {
+            ASSERT_TRUE(conflict.current);
+            EXPECT_EQ((*conflict.current)[changed], client.execute(u"select * from dbo.formen"_s)->rows.value(0, changed));
+        }
+        client.execute(u"update dbo.formen set daten = '{\"x\": 2}', lage = '(1,2)', notiz = '<a/>'"_s);
+    }
+
+    write.kind = RowWrite::Kind::Delete;
     write.changed.clear();
     client.writeRow(r->columns, write);
     EXPECT_EQ(client.execute(u"select count(*) from dbo.formen"_s)->rows.value(0, 0), Value::integer(0));

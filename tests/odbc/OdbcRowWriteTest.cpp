@@ -1,5 +1,6 @@
 // The statements that write a row back through each driver family, as text:
 // no SQL Server runs on these machines.
+#include "Exception.h"
 #include "OdbcRowWrite.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,13 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
          u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ? AND \"Notiz\" = ?"_s
              .arg(table),
          R::None, {}, 5},
-        // SQLite's driver rounds the numbers it reads: they are not compared.
-        {"SQLite: a delete compares no numbers but the key", F::Sqlite, Write(RowWrite::Kind::Delete, {}),
-         u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Notiz\" = ?"_s.arg(table), R::None, {}, 3},
+        // SQLite's driver rounds the numbers it reads to 15 digits: so is
+        // what they are compared with.
+        {"SQLite: a delete compares numbers as rounded", F::Sqlite, Write(RowWrite::Kind::Delete, {}),
+         u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?"
+         " AND CAST(\"Betrag\" AS TEXT) = CAST(CAST(? AS NUMERIC) AS TEXT)"
+         " AND CAST(\"Wert\" AS TEXT) = CAST(CAST(? AS REAL) AS TEXT) AND \"Notiz\" = ?"_s.arg(table),
+         R::None, {}, 5},
         {"SQLite: a new row by the rowid it was given", F::Sqlite, Write(RowWrite::Kind::Insert, {1}), insert,
          R::Separate, select + u"\"Nr\" = last_insert_rowid()"_s, 1},
         {"SQLite: an update read back by its key", F::Sqlite, Write(RowWrite::Kind::Update, {1}), update, R::Separate,
@@ -127,4 +132,34 @@ TEST(OdbcRowWrite, ARowWithoutKeyStaysAsWritten)
     }
     EXPECT_EQ(OdbcRowWrite::Make(F::PostgreSql, columns, Write(RowWrite::Kind::Update, {1}), Quote).readBack,
               R::Returned);
+}
+
+// A column that must be matched but that the database can't compare is
+// refused before anything is sent: a driver not known to compare long data.
+TEST(OdbcRowWrite, WhatCannotBeComparedIsNotWritten)
+{
+    const struct
+    {
+        const char *name;
+        RowWrite write;
+        QString message;
+    } cases[] = {
+        {"a changed long text", Write(RowWrite::Kind::Update, {4}),
+         u"Die Spalte 'Notiz' lässt sich in der Datenbank nicht mit dem Wert vergleichen, den Sie gesehen haben. "
+         "Damit keine Änderung eines anderen Benutzers überschrieben wird, wurde der Datensatz nicht gespeichert"_s},
+        {"a delete", Write(RowWrite::Kind::Delete, {}),
+         u"Die Spalte 'Notiz' lässt sich in der Datenbank nicht mit dem Wert vergleichen, den Sie gesehen haben. "
+         "Damit keine Änderung eines anderen Benutzers überschrieben wird, wurde der Datensatz nicht gelöscht"_s},
+        {"another column changed", Write(RowWrite::Kind::Update, {1}), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString message;
+        try {
+            OdbcRowWrite::Make(F::Other, Columns, c.write, Quote);
+        } catch (const EDatabaseError &e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, c.message);
+    }
 }
