@@ -6,6 +6,7 @@
 #include "OdbcClient.h"
 #include "OdbcRowWrite.h"
 #include "RecordedDriverManager.h"
+#include "RowConflict.h"
 #include "RowWriteSql.h"
 
 #include <QLibrary>
@@ -90,6 +91,8 @@ struct Case
     SQLRETURN returns;
     std::vector<RecordedResult> results;
     QString error; // empty: written and committed
+    // The row read again after a conflict, once the write is rolled back.
+    std::vector<RecordedResult> reread = {};
 };
 
 } // namespace
@@ -106,15 +109,15 @@ TEST(SqlServerRecorded, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheComm
         {"FreeTDS gives -1 for the prepared batch", "FreeTDS", K::Update, true, SQL_SUCCESS,
          {Count(-1), Selected("1"), Row()}, {}},
         {"the row changed by someone else", microsoft, K::Update, true, SQL_NO_DATA,
-         {Count(0), Selected("0"), Row(false)}, conflict},
+         {Count(0), Selected("0"), Row(false)}, conflict, {Row()}},
         {"a trigger's count hides no conflict", microsoft, K::Update, true, SQL_SUCCESS,
-         {Count(1), Selected("0"), Row(false)}, conflict},
+         {Count(1), Selected("0"), Row(false)}, conflict, {Row(false)}},
         {"two rows alike", microsoft, K::Update, true, SQL_SUCCESS, {Selected("2"), Row()},
          RowWriteSql::NotOneRowMessage(K::Update, 2, u"Kunden"_s)},
         {"a delete, with a trigger's count after it", microsoft, K::Delete, true, SQL_SUCCESS,
          {Selected("1"), Count(4)}, {}},
         {"a delete of a row deleted meanwhile", "FreeTDS", K::Delete, true, SQL_SUCCESS, {Count(-1), Selected("0")},
-         RowWriteSql::NotOneRowMessage(K::Delete, 0, u"Kunden"_s)},
+         RowWriteSql::NotOneRowMessage(K::Delete, 0, u"Kunden"_s), {Row(false)}},
         {"an update without key, a trigger's count after it", microsoft, K::Update, false, SQL_SUCCESS,
          {Selected("1"), Count(2)}, {}},
         {"a new row read back by its identity", microsoft, K::Insert, true, SQL_SUCCESS,
@@ -127,13 +130,19 @@ TEST(SqlServerRecorded, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheComm
         Recording &r = recording();
         r.driver = c.driver;
         r.executions = {{c.returns, c.results}};
+        if (!c.reread.empty())
+            r.executions.push_back({SQL_SUCCESS, c.reread});
         r.log.clear();
         OdbcClient client(QString::fromLatin1(c.driver), Library);
         client.connect(u"Data Source=sql01;Initial Catalog=QRN Reports;User ID=zelm;Password=x"_s);
         QString error;
         std::vector<Value> row;
+        std::optional<std::vector<Value>> current;
         try {
             row = client.writeRow(Columns(c.keyed), Write(c.kind));
+        } catch (const ERowConflict &e) {
+            error = e.message();
+            current = e.current;
         } catch (const EDatabaseError &e) {
             error = e.message();
         }
@@ -142,7 +151,12 @@ TEST(SqlServerRecorded, TheCountIsTheBatchsOwnAndEveryResultIsTakenBeforeTheComm
         ASSERT_FALSE(log.empty());
         EXPECT_TRUE(log.front().starts_with("prepare SET NOCOUNT ON; ")) << log.front();
         EXPECT_EQ(std::count(log.begin(), log.end(), std::string("busy")), 0);
-        EXPECT_EQ(log.back(), c.error.isEmpty() ? "commit" : "rollback");
+        // A conflict's row is read again only after the rollback.
+        const auto ended = std::find_if(log.begin(), log.end(), [](const std::string &l) { return l == "commit" || l == "rollback"; });
+        ASSERT_NE(ended, log.end());
+        EXPECT_EQ(*ended, c.error.isEmpty() ? "commit" : "rollback");
+        EXPECT_EQ(ended + 1 == log.end(), c.reread.empty()) << log.back();
+        EXPECT_EQ(current.has_value(), !c.reread.empty() && !c.reread.front().rows.empty());
         if (c.error.isEmpty() && c.kind != K::Delete && c.keyed) {
             EXPECT_EQ(row[1], Value::text(u"Neu (vom Trigger)"_s)); // as stored, read back
         }
