@@ -604,6 +604,48 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
     }
 }
 
+// A row of a view over two tables: a change of both goes to each table in
+// one transaction, and when the second finds its row changed by someone
+// else, the first is undone too.
+TEST_P(WriteBack, AViewOverTwoTablesIsWrittenWhole)
+{
+    make({QStringLiteral("create table Firmen (FNr INTEGER primary key, Firma NVARCHAR(50))"),
+          QStringLiteral("create table Personen (PNr INTEGER primary key, FNr INT, Name NVARCHAR(50))"),
+          QStringLiteral("create view VP as select p.PNr, p.Name, f.FNr, f.Firma"
+                         " from Personen p join Firmen f on f.FNr = p.FNr"),
+          QStringLiteral("insert into Firmen values (1, 'Zelm')"), QStringLiteral("insert into Firmen values (2, 'Bauer')"),
+          QStringLiteral("insert into Personen values (10, 1, 'Anna')"),
+          QStringLiteral("insert into Personen values (11, 2, 'Otto')")});
+    open(QStringLiteral("select * from VP order by PNr"));
+    const QString both = QStringLiteral("select p.Name || ' ' || f.Firma from Personen p, Firmen f"
+                                        " where p.PNr = 10 and f.FNr = 1");
+    if (backend.pg()) {
+        // Its view is not writable: the columns say so, and stay as they are.
+        EXPECT_TRUE(f("Name")->ReadOnly());
+        EXPECT_TRUE(f("Firma")->ReadOnly());
+        return;
+    }
+    query.Edit();
+    f("Name")->SetText(QStringLiteral("Anne"));
+    f("Firma")->SetText(QStringLiteral("Zelm GmbH"));
+    query.Post();
+    EXPECT_EQ(db(both), "Anne Zelm GmbH");
+    EXPECT_EQ(f("Firma")->AsString(), QStringLiteral("Zelm GmbH"));
+
+    query.Edit();
+    f("Name")->SetText(QStringLiteral("Anna"));
+    f("Firma")->SetText(QStringLiteral("Zelm AG"));
+    backend.run({QStringLiteral("update Firmen set Firma = 'Zelm KG' where FNr = 1")});
+    const QString message = messageOf([&] { query.Post(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert. "
+                                                  "Jetzt in der Datenbank: Firma „Zelm KG“. Ihre Änderung")))
+        << message.toStdString();
+    EXPECT_EQ(db(both), "Anne Zelm KG");
+    EXPECT_EQ(query.State(), dsEdit);
+    query.Post(); // knowingly over the other change
+    EXPECT_EQ(db(both), "Anna Zelm AG");
+}
+
 // A write whose trigger never ends stops at the time limit, as a query
 // does; nothing is written and the row keeps what was typed.
 TEST_P(WriteBack, AWriteStopsAtTheTimeLimit)
