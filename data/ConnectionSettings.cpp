@@ -114,7 +114,7 @@ ConnectionSettings ConnectionSettings::Load()
     ConnectionSettings s = LoadLogin();
     // A server login's password: the keyring's, else the environment's.
     if (!s.demo && s.unreadable.isEmpty() && !IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
-        s.password = loginPassword(s.server, s.user);
+        s.password = loginPassword(s.server, s.user, &s.keyringSilent);
     return s;
 }
 
@@ -178,6 +178,13 @@ QString ConnectionSettings::Missing() const
         return missingKey("Server");
     if (user.isEmpty())
         return missingKey("Benutzer");
+    if (password.isEmpty() && keyringSilent)
+        return QStringLiteral("Der Schlüsselbund hat auf die Frage nach dem Kennwort für die Anmeldung %1 nicht "
+                              "innerhalb von %2 Sekunden geantwortet, und die Umgebungsvariable ZELMDATEN_PASSWORT "
+                              "ist nicht gesetzt: Bitte den Schlüsselbund entsperren oder neu starten, oder die "
+                              "Umgebungsvariable setzen, und das Programm neu starten")
+            .arg(user)
+            .arg(KeyringPatienceSeconds);
     if (password.isEmpty())
         return QStringLiteral("Für die Anmeldung %1 ist kein Kennwort hinterlegt: Bitte mit zelmdaten-passwort "
                               "im Schlüsselbund speichern oder die Umgebungsvariable ZELMDATEN_PASSWORT setzen")

@@ -27,6 +27,7 @@ struct ConnectionSettings
     bool trustServerCertificate = false;
     bool demo = true; // no settings file: the embedded demo database
     QString unreadable; // a settings file that is there but can't be read: why
+    bool keyringSilent = false; // the keyring did not answer the password lookup
 
     static ConnectionSettings Load();
     // The same without the password, which is not looked up: for storing one.

@@ -1,7 +1,9 @@
 #include "LoginPassword.h"
 
+#include "ConnectionSettings.h"
 #include "Exception.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,6 +30,46 @@ TEST_F(LoginPasswordTest, WithoutAStoredPasswordTheEnvironmentGivesIt)
     EXPECT_EQ(loginPassword(u"sql99"_s, u"niemand"_s), QString());
     qputenv("ZELMDATEN_PASSWORT", u"aus der Umgebung ü"_s.toUtf8());
     EXPECT_EQ(loginPassword(u"sql99"_s, u"niemand"_s), u"aus der Umgebung ü"_s);
+}
+
+// Run by the test LoginPasswordSilentKeyringTest beside a keyring service
+// that never answers (ZELM_SILENT_KEYRING names it).
+TEST_F(LoginPasswordTest, ASilentKeyringIsGivenUpForTheEnvironment)
+{
+    const QString service = qEnvironmentVariable("ZELM_SILENT_KEYRING");
+    if (service.isEmpty())
+        GTEST_SKIP() << "no silent keyring (LoginPasswordSilentKeyringTest provides one)";
+    QProcess silent;
+    silent.start(service, {});
+    ASSERT_TRUE(silent.waitForReadyRead(10000)) << silent.readAllStandardError().toStdString();
+
+    qputenv("ZELMDATEN_PASSWORT", "aus der Umgebung");
+    QElapsedTimer timer;
+    timer.start();
+    bool keyringSilent = false;
+    EXPECT_EQ(loginPassword(u"sql01"_s, u"zelm"_s, &keyringSilent), u"aus der Umgebung"_s);
+    EXPECT_TRUE(keyringSilent);
+    EXPECT_LT(timer.elapsed(), (KeyringPatienceSeconds + 5) * 1000);
+
+    // Neither gives a password: the settings say so, and why.
+    qunsetenv("ZELMDATEN_PASSWORT");
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"ZelmDaten.ini"_s);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Verbindung]\nClient=FreeTDS\nServer=sql03\nBenutzer=lager\n");
+    file.close();
+    qputenv("ZELMDATEN_INI", ini.toLocal8Bit());
+    const ConnectionSettings settings = ConnectionSettings::Load();
+    qunsetenv("ZELMDATEN_INI");
+    EXPECT_TRUE(settings.password.isEmpty());
+    EXPECT_EQ(settings.Missing(),
+              u"Der Schlüsselbund hat auf die Frage nach dem Kennwort für die Anmeldung lager nicht innerhalb von "
+              "5 Sekunden geantwortet, und die Umgebungsvariable ZELMDATEN_PASSWORT ist nicht gesetzt: Bitte den "
+              "Schlüsselbund entsperren oder neu starten, oder die Umgebungsvariable setzen, und das Programm neu "
+              "starten"_s);
+    silent.kill();
+    silent.waitForFinished();
 }
 
 TEST_F(LoginPasswordTest, WithoutAKeyringStoringFailsWithAReason)
