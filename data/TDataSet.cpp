@@ -17,8 +17,8 @@ QString GoneHow(bool searched)
 QString GoneWhileEditing(bool searched)
 {
     return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer %1. Ihre Änderung wurde nicht "
-                          "gespeichert. Brechen Sie mit Esc ab, um Ihre Eingaben zu verwerfen; der Datensatz "
-                          "verschwindet dann aus der Liste")
+                          "gespeichert. Brechen Sie mit Esc in der Liste ab, um Ihre Eingaben zu verwerfen; der "
+                          "Datensatz verschwindet dann aus der Liste")
         .arg(GoneHow(searched));
 }
 
@@ -700,7 +700,8 @@ void TDataSet::TakeConflict(const ERowConflict &conflict, const RowWrite &write)
     message += deleting ? QStringLiteral(" Er wurde nicht gelöscht; die Liste zeigt ihn jetzt so, wie er gespeichert "
                                          "ist. Löschen Sie erneut, um ihn trotzdem zu löschen")
                         : QStringLiteral(" Ihre Änderung wurde nicht gespeichert. Speichern Sie erneut, um Ihre "
-                                         "Eingaben über die andere Änderung zu schreiben, oder brechen Sie mit Esc ab, "
-                                         "um sie zu verwerfen und den Datensatz so zu sehen, wie er jetzt gespeichert ist");
+                                         "Eingaben über die andere Änderung zu schreiben, oder brechen Sie mit Esc in "
+                                         "der Liste ab, um sie zu verwerfen und den Datensatz so zu sehen, wie er "
+                                         "jetzt gespeichert ist");
     throw EDatabaseError(message);
 }

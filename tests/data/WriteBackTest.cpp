@@ -131,13 +131,14 @@ TEST_P(WriteBack, TwoUsers)
                                            "Jetzt in der Datenbank: ");
     const QString deletedWhileEditing = QStringLiteral(
         "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht. Ihre Änderung wurde nicht gespeichert. "
-        "Brechen Sie mit Esc ab, um Ihre Eingaben zu verwerfen; der Datensatz verschwindet dann aus der Liste");
+        "Brechen Sie mit Esc in der Liste ab, um Ihre Eingaben zu verwerfen; der Datensatz verschwindet dann aus der "
+        "Liste");
     const QString deletedBefore = QStringLiteral(
         "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht. Er wurde aus der Liste entfernt");
     const QString lostWithoutKey = QStringLiteral(
         "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht; ohne Schlüssel lässt er "
-        "sich nicht wieder finden. Ihre Änderung wurde nicht gespeichert. Brechen Sie mit Esc ab, um Ihre Eingaben "
-        "zu verwerfen; der Datensatz verschwindet dann aus der Liste");
+        "sich nicht wieder finden. Ihre Änderung wurde nicht gespeichert. Brechen Sie mit Esc in der Liste ab, um Ihre "
+        "Eingaben zu verwerfen; der Datensatz verschwindet dann aus der Liste");
     using Action = std::function<void(WriteBack &)>;
     auto set = [](const char *field, const char *text) -> Action {
         return [=](WriteBack &t) { t.f(field)->SetText(QString::fromUtf8(text)); };
@@ -578,6 +579,10 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
                         << message.toStdString() << " / " << field->EditText().toStdString();
                     EXPECT_NE(field->AsValue(), typed);
                     EXPECT_EQ(holds(c.isOther), "1");
+                    // The search knows the row by what it holds now.
+                    if (&c == &columns.front()) {
+                        EXPECT_TRUE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("anders"), false));
+                    }
                 }
                 break;
             case PostDeleted:
