@@ -162,9 +162,7 @@ void LookupIndex::Release()
 void LookupIndex::SetSort(const QString &orderText)
 {
     dataSet_.CheckActive();
-    QString name = orderText;
-    if (name.size() >= 2 && name.startsWith(u'[') && name.endsWith(u']'))
-        name = name.mid(1, name.size() - 2);
+    const QString name = OrderFieldName(orderText);
     TField *field = dataSet_.FindField(name);
     if (!field)
         dataSet_.DatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));

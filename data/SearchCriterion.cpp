@@ -2,9 +2,50 @@
 
 #include "Exception.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The name in square brackets at the start of the text, a doubled "]" read
+// as one, and where the text goes on after it; none without the closing "]".
+std::optional<std::pair<QString, qsizetype>> BracketedName(QStringView text)
+{
+    QString name;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] != u']') {
+            name += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u']') {
+            name += u']';
+            ++i;
+        } else {
+            return std::pair(name, i + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString CriterionFieldName(const QString &fieldName)
 {
-    return fieldName.contains(u' ') ? QStringLiteral("[%1]").arg(fieldName) : fieldName;
+    const bool plain = std::none_of(fieldName.begin(), fieldName.end(), [](QChar c) {
+        return c == u' ' || c == u'=' || c == u'[' || c == u']';
+    });
+    if (plain)
+        return fieldName;
+    return u'[' + QString(fieldName).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']';
+}
+
+QString OrderFieldName(const QString &orderText)
+{
+    if (orderText.startsWith(u'[')) {
+        const auto name = BracketedName(orderText);
+        if (name && name->second == orderText.size())
+            return name->first;
+    }
+    return orderText;
 }
 
 QString BuildSearchCriterion(const QString &fieldName, TFieldType type, const QString &value, bool partialKey)
@@ -36,11 +77,11 @@ SearchCriterion SearchCriterion::Parse(const QString &text)
     SearchCriterion c;
     QStringView rest;
     if (body.startsWith(u'[')) {
-        const qsizetype close = body.indexOf(u']');
-        if (close < 0)
+        const auto name = BracketedName(body);
+        if (!name)
             return reject();
-        c.fieldName = body.mid(1, close - 1).toString();
-        rest = body.mid(close + 1);
+        c.fieldName = name->first;
+        rest = body.mid(name->second);
     } else {
         qsizetype end = 0;
         while (end < body.size() && body[end] != u' ' && body[end] != u'=')

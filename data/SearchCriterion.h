@@ -24,9 +24,13 @@ struct SearchCriterion
     static SearchCriterion Parse(const QString &text);
 };
 
-// A field name as a criterion or an order names it: in square brackets when
-// it contains a blank.
+// A field name as a criterion or an order names it: in square brackets, with
+// "]" doubled, when it holds a character that the criterion uses around a
+// name (a blank, "=", "[" or "]").
 QString CriterionFieldName(const QString &fieldName);
+
+// The field name that an order text written by CriterionFieldName names.
+QString OrderFieldName(const QString &orderText);
 
 // The criterion for a key field of the given type and a typed value, used
 // unchanged: text fields " like " with "*" appended when partialKey is set and

@@ -43,6 +43,12 @@ const Case Cases[] = {
     // A name with a blank in square brackets.
     {"Kurz Bez", ftWideString, "Schr", true, "([Kurz Bez] like 'Schr*')", Test::BeginsWith, '\''},
     {"Art Nr", ftLargeint, "7", true, "([Art Nr]=7)", Test::Equals, 0},
+    // So is a name with any other character that stands around a name, a
+    // "]" in it doubled.
+    {"Nr=1", ftLargeint, "7", true, "([Nr=1]=7)", Test::Equals, 0},
+    {"[Alt]", ftWideString, "x", true, "([[Alt]]] like 'x*')", Test::BeginsWith, '\''},
+    {"a]b", ftWideString, "x", false, "([a]]b]='x')", Test::Equals, '\''},
+    {"a[b", ftWideString, "x", false, "([a[b]='x')", Test::Equals, '\''},
     // Dates between "#", whatever the option.
     {"Tag", ftDate, "31.01.2024", true, "(Tag=#31.01.2024#)", Test::Equals, '#'},
     {"Zeit", ftTime, "12:30", true, "(Zeit=#12:30#)", Test::Equals, '#'},
@@ -68,6 +74,7 @@ TEST(SearchCriterion, WrittenAndReadBack)
         EXPECT_EQ(read.test, c.test);
         EXPECT_EQ(read.delimiter, c.delimiter ? QChar(c.delimiter) : QChar());
         EXPECT_EQ(read.value, value);
+        EXPECT_EQ(OrderFieldName(CriterionFieldName(QString::fromUtf8(c.field))), QString::fromUtf8(c.field));
     }
 }
 
