@@ -1,85 +1,125 @@
 #pragma once
 
+#include "KeyIndex.h"
 #include "TField.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TDataSet;
+struct ResultSet;
 
 // The lookup cursor of a data set, for the row search: the data set's rows
-// ordered by one key field, without copying a row. It holds bookmarks in key
-// order (text as TextCompare orders it, numbers by value; rows with equal
-// keys in the data set's own order) and the data set's own order as labels,
-// so that a search costs a few steps in the index, never a pass over the
-// rows. Made at the data set's first search, it follows every post, insert
-// and delete, and lets go of everything when the data set closes.
+// ordered by each of its key fields (KeyIndex), without copying a row, so
+// that a search costs a few steps, never a pass over the rows.
+//
+// The key fields named by Prepare are ordered on worker threads as soon as
+// the data set opens, over the rows as they were at that moment, all at once:
+// neither the first search nor a switch of the key has to wait for it. A
+// search that comes before they are ready waits for them. Every key ordered
+// so far follows each post, insert and delete, which the data set announces
+// row by row (RowStored, RowRemoved); what happens to the rows while the
+// workers run is caught up with when their work is taken over. Closing the
+// data set lets go of everything.
 class LookupIndex : public QObject
 {
     Q_OBJECT
 public:
+    ~LookupIndex() override;
+
     // The data set's lookup index; made now, with no order, if it has none.
     static LookupIndex &Of(TDataSet &dataSet);
+
+    // The field that orders the data set's rows (its command sorts by it): a
+    // search by it finds the first match in the list itself, whatever
+    // collation put the list in order. For every other key "first" is first
+    // in that key's order.
+    void SetListOrderField(const QString &fieldName);
+    // The key fields to order from each opening on, before anyone searches;
+    // when the data set is open already, from now on. Names that the data
+    // set has no text or number field for are passed over.
+    void Prepare(const QStringList &keyFields);
+    // Whether workers are still ordering keys.
+    bool Building() const { return build_.valid(); }
 
     // The order text: the key field's name as the order was set ("Na2",
     // "[Kurz Bez]"); empty while there is none.
     QString Sort() const { return sort_; }
-    // Orders the rows by the field the order text names (case-blind, square
-    // brackets around a name with blanks). Only text and number fields have
-    // an order here; for any other field, or a closed data set, it raises
-    // EDatabaseError and the index has no order.
+    // Orders by the field the order text names (case-blind, square brackets
+    // around a name with blanks): at once for a key ordered already, after
+    // the workers for one they are ordering, else now. Only text and number
+    // fields have an order here; for any other field, or a closed data set,
+    // it raises EDatabaseError and the index has no order.
     void SetSort(const QString &orderText);
 
-    // The row that the data set's own order puts first among the rows that
-    // satisfy the criterion; none when no row does. For a text that a key
-    // begins with, that is the first such row of the list even where the
-    // list was sorted by another collation than ours. The criterion must be
-    // on the order's key field: " like " or "=" with a delimited text on a
-    // text field, "=" with a bare number on a number field; a bare value that
-    // writes no number matches no row. Raises EDatabaseError for a criterion
-    // of any other form.
+    // The first row that satisfies the criterion on the order's key field
+    // (KeyIndex::findFirst); none when no row does. Raises EDatabaseError for
+    // a criterion on another field or of any other form.
     std::optional<TBookmark> FindFirst(const QString &criterion);
+
+    // What is wrong with the labels or any ordered key against the data
+    // set's rows as they are now; empty when nothing is. For tests.
+    QString Fault();
 
 private:
     explicit LookupIndex(TDataSet &dataSet);
 
-    enum class Kind { Text, Number };
+    struct Key
+    {
+        QString fieldName;
+        std::unique_ptr<KeyIndex> index;
+    };
+    struct KeyToBuild
+    {
+        QString fieldName;
+        KeyIndex::Kind kind;
+        KeyIndex::First first;
+        int column;
+    };
+    struct Built
+    {
+        std::shared_ptr<KeyIndex::Labels> labels;
+        std::vector<Key> keys;
+    };
 
+    std::optional<KeyToBuild> KeyFor(const QString &fieldName) const;
+    std::vector<TBookmark> ListOrder() const;
+    static Built BuildKeys(std::shared_ptr<const ResultSet> result, std::vector<const char *> records,
+                           std::vector<TBookmark> order, std::vector<KeyToBuild> keys,
+                           std::shared_ptr<KeyIndex::Labels> labels, const std::atomic_bool &cancel);
+    void StartBuilding();
+    void TakeOverBuilt();
+    void StopBuilding();
     void Release();
-    void Label();
+    void Relabel();
     void AssignLabel(TBookmark row);
-    void Build();
-    std::optional<quint64> HeadOf(TBookmark row) const;
-    bool Before(std::size_t entry, quint64 head, TBookmark row, quint32 label) const;
-    void AddEntry(TBookmark row);
-    void RemoveEntry(TBookmark row);
     void RowStored(TBookmark row);
     void RowRemoved(TBookmark row);
-    void BuildMinima();
-    std::size_t SmallestLabel(std::size_t from, std::size_t to);
 
     TDataSet &dataSet_;
+    QString listOrderField_;
+    QStringList prepared_;
+    bool open_ = false;
+
     QString sort_;
-    QString fieldName_;
-    int column_ = -1;
-    Kind kind_ = Kind::Text;
+    KeyIndex *current_ = nullptr;
+    QString currentField_;
 
-    // By row id: the row's place in the data set's own order, as a number
-    // that orders as the rows do (0: not a row of the data set). New rows
-    // get a number between their neighbours'.
-    std::vector<quint32> labelOf_;
+    // While open and ordered: the rows (kept alive for the keys' texts), the
+    // labels shared by all keys, and the keys.
+    std::shared_ptr<const ResultSet> result_;
+    std::shared_ptr<KeyIndex::Labels> labels_;
+    std::vector<Key> keys_;
 
-    // The entries in key order: the key's first eight bytes (text) or its
-    // order-keeping number bits, the row and its label. Rows whose key can
-    // match nothing (NULL) have no entry.
-    std::vector<quint64> heads_;
-    std::vector<TBookmark> rows_;
-    std::vector<quint32> labels_;
-
-    // The smallest label over runs of blocks of entries, for the first row of
-    // a range of keys; made again at the next search after a change.
-    std::vector<std::vector<quint32>> minima_;
-    bool minimaStale_ = true;
+    // The workers' result to come, their stop sign, and the rows stored or
+    // removed meanwhile (true: stored), in their order.
+    std::future<Built> build_;
+    std::shared_ptr<std::atomic_bool> cancel_;
+    std::vector<std::pair<bool, TBookmark>> missed_;
 };

@@ -168,7 +168,12 @@ const char *RowStore::store(const char *record, std::size_t size)
 
 CellView RowStore::cell(RowId id, int column) const
 {
-    const char *p = records_.at(id);
+    return cellOf(records_.at(id), column);
+}
+
+CellView RowStore::cellOf(const char *record, int column)
+{
+    const char *p = record;
     for (int i = 0; i < column; ++i)
         decode(p);
     return decode(p);

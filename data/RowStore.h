@@ -48,6 +48,11 @@ public:
     void replace(RowId id, const std::vector<Value> &row);
 
     CellView cell(RowId id, int column) const;
+    // The records of the rows as they are now, by row id, for reading on
+    // another thread: a stored record never changes and lives as long as the
+    // store, whatever is appended or replaced afterwards.
+    std::vector<const char *> records() const { return records_; }
+    static CellView cellOf(const char *record, int column);
     Value value(RowId id, int column) const { return cell(id, column).toValue(); }
     std::vector<Value> row(RowId id) const;
 

@@ -140,6 +140,9 @@ public:
 
     // The rows and columns as read (null while closed); for a lookup index.
     const ResultSet *Result() const { return result_.get(); }
+    // The same, shared: it lives on for a reader on another thread after the
+    // data set has let go of it.
+    std::shared_ptr<const ResultSet> SharedResult() const { return result_; }
 
 signals:
     void BeforeScroll(TDataSet *dataSet);
@@ -195,7 +198,7 @@ private:
     void SetCurrentValue(TField *field, const Value &value);
 
     TDataSetState state_ = dsInactive;
-    std::unique_ptr<ResultSet> result_;
+    std::shared_ptr<ResultSet> result_;
     std::vector<TBookmark> order_;
     mutable std::vector<int> positions_; // by row id; empty until needed, cleared when order_ changes
     int current_ = -1;        // index into order_; -1 when empty

@@ -5,6 +5,28 @@
 
 namespace {
 
+// The letters of Latin script whose folding writes more than one letter, as
+// UTF-8: the sharp s is ss, as the lists' collation sorts it, and the
+// ligatures are their letters. Every other letter folds to one letter.
+const char *FullFolding(char32_t cp)
+{
+    switch (cp) {
+    case 0x00DF: // ß
+    case 0x1E9E: // ẞ
+        return "ss";
+    case 0x0149: return "\xCA\xBCn"; // ŉ
+    case 0x01F0: return "j\xCC\x8C"; // ǰ
+    case 0xFB00: return "ff";
+    case 0xFB01: return "fi";
+    case 0xFB02: return "fl";
+    case 0xFB03: return "ffi";
+    case 0xFB04: return "ffl";
+    case 0xFB05:
+    case 0xFB06: return "st";
+    default: return nullptr;
+    }
+}
+
 // Reads a UTF-8 text as the UTF-8 bytes of its folded form, one at a time,
 // without making a copy.
 class FoldedBytes
@@ -27,7 +49,7 @@ public:
             ++p_;
             return b - 'A' < 26u ? int(b) + 32 : int(b);
         }
-        encode(QChar::toCaseFolded(decode()));
+        fold(decode());
         return bytes_[at_++];
     }
 
@@ -76,33 +98,42 @@ private:
         return cp;
     }
 
-    void encode(char32_t cp)
+    // The folded form of one code point into bytes_: the full folding where
+    // it writes more than one letter, else the simple one.
+    void fold(char32_t cp)
     {
         at_ = 0;
+        count_ = 0;
+        if (const char *full = FullFolding(cp)) {
+            for (; *full; ++full)
+                bytes_[count_++] = static_cast<unsigned char>(*full);
+            return;
+        }
+        encode(QChar::toCaseFolded(cp));
+    }
+
+    void encode(char32_t cp)
+    {
         if (cp < 0x80) {
-            bytes_[0] = static_cast<unsigned char>(cp);
-            count_ = 1;
+            bytes_[count_++] = static_cast<unsigned char>(cp);
         } else if (cp < 0x800) {
-            bytes_[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-            bytes_[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            count_ = 2;
+            bytes_[count_++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            bytes_[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-            bytes_[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes_[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            count_ = 3;
+            bytes_[count_++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else {
-            bytes_[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-            bytes_[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-            bytes_[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes_[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            count_ = 4;
+            bytes_[count_++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes_[count_++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         }
     }
 
     const unsigned char *p_;
     const unsigned char *end_;
-    unsigned char bytes_[4] = {};
+    unsigned char bytes_[12] = {};
     int count_ = 0;
     int at_ = 0;
 };

@@ -6,9 +6,10 @@
 #include <string_view>
 
 // Text keys compared without regard to letter case: every code point is
-// replaced by its Unicode simple case folding, so "MÜLLER", "Müller" and
-// "müller" are one key, and the folded texts then compare code point by code
-// point. The folded texts are handled as UTF-8, whose byte order is that code
+// replaced by its Unicode case folding, so "MÜLLER", "Müller" and "müller"
+// are one key, "Straße" and "STRASSE" too (ß folds to ss, as the lists'
+// collation counts it), while "Müller" and "Muller" stay two; the folded
+// texts then compare code point by code point. The folded texts are handled as UTF-8, whose byte order is that code
 // point order. Texts come as UTF-8, as the row store holds them; a byte that
 // starts no well-formed sequence counts as U+FFFD.
 

@@ -1,5 +1,6 @@
 #include "Zelmdata.h"
 
+#include "LookupIndex.h"
 #include "ReadProgress.h"
 
 TData *Data = nullptr;
@@ -52,6 +53,15 @@ TData::TData(QObject *owner, const ConnectionSettings &settings) : TDataModule(o
     N_Artikel->setObjectName(QStringLiteral("N_Artikel"));
     N_Artikel->SetConnection(QRN_Reports);
     N_Artikel->SetSQL({QStringLiteral("select * from dbo.tbl_Artikel_Extrakt"), QStringLiteral("order by kubez1")});
+
+    // The keys the two list windows search by, ordered while the user looks
+    // at the freshly opened lists; the first of each pair sorts its list.
+    for (const auto &[dataSet, keys] : {std::pair{static_cast<TDataSet *>(N_adressen), QStringList{"Na2", "AdrNr"}},
+                                        std::pair{static_cast<TDataSet *>(N_Artikel), QStringList{"KuBez1", "ArtNr"}}}) {
+        LookupIndex &index = LookupIndex::Of(*dataSet);
+        index.SetListOrderField(keys.front());
+        index.Prepare(keys);
+    }
 
     Adressen1->SetDataSet(N_adressen);
     Artikel1->SetDataSet(N_Artikel);

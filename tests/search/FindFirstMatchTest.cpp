@@ -1,6 +1,8 @@
 #include "ConnectionSettings.h"
 #include "DataBackends.h"
 #include "FindFirstMatch.h"
+#include "Latin1GeneralCollation.h"
+#include "LookupIndex.h"
 #include "SqliteFile.h"
 #include "TADOQuery.h"
 #include "TDataSource.h"
@@ -49,6 +51,10 @@ protected:
         query.setObjectName(QStringLiteral("Q"));
         query.SetConnection(&connection);
         query.SetSQL({List});
+        // As the program does: the list is sorted by name, and both keys are
+        // ordered from the opening on.
+        LookupIndex::Of(query).SetListOrderField(QStringLiteral("Na2"));
+        LookupIndex::Of(query).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr")});
         query.Open();
         query.RequestWindowSize(&grid, Window);
     }
@@ -61,19 +67,6 @@ protected:
     qint64 adrNr() { return query.FieldByName(QStringLiteral("AdrNr"))->AsLargeInt(); }
     TField *na2() { return query.FieldByName(QStringLiteral("Na2")); }
 };
-
-// The first row in the list's order whose name begins with the text, as a
-// user reads it: without regard to case.
-int firstBeginning(TDataSet &ds, const QString &text)
-{
-    TField *name = ds.FieldByName(QStringLiteral("Na2"));
-    for (int i = 0; i < ds.RecordCount(); ++i) {
-        const Value v = name->ValueAt(ds.RowIdAt(i));
-        if (!v.isNull() && v.toText().startsWith(text, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -269,15 +262,43 @@ TEST_P(Search, IndexFollowsPostsInsertsAndDeletes)
     EXPECT_EQ(na2()->AsString(), QStringLiteral("Zwilling"));
 }
 
-// Two thousand names of a few letters, then many changes, many of them at
-// the same place, checked against what a user reading the list from the top
-// would find.
-TEST_P(Search, IndexAgreesWithTheListAfterManyChanges)
+// The rows a plain reading finds, without the index: the text folded by
+// Qt with ß as ss; among the matches the first in the list for the field
+// that sorts it, else the first in the collation's order, then the list's.
+int plainScan(TDataSet &ds, const QString &key, const QString &value)
 {
-    const QStringList letters{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ä"), QStringLiteral("Ä"),
-                              QStringLiteral("b"), QStringLiteral("ß"), QStringLiteral("ẞ")};
+    auto fold = [](const QString &s) { return s.toCaseFolded().replace(u'ß', QStringLiteral("ss")); };
+    const TField *field = ds.FieldByName(key);
+    const bool number = field->DataType() == ftLargeint;
+    const QString wanted = fold(value);
+    int first = -1;
+    QByteArray firstKey;
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        const Value v = field->ValueAt(ds.RowIdAt(i));
+        if (v.isNull())
+            continue;
+        if (number ? v.toInteger() != value.toLongLong() : !fold(v.toText()).startsWith(wanted))
+            continue;
+        const QByteArray text = v.toText().toUtf8();
+        if (first < 0 || (key != u"Na2" && latin1GeneralCompare(text.data(), text.size(), firstKey.data(), firstKey.size()) < 0)) {
+            first = i;
+            firstKey = text;
+        }
+    }
+    return first;
+}
+
+// Two thousand names and places of a few letters, then many posts that
+// change a key, inserts and deletes, many of them at the same place: the
+// index stays sound and finds what a plain reading of the rows finds, by the
+// name that sorts the list, by a place that doesn't, and by number.
+TEST_P(Search, IndexAgreesWithAPlainScanAfterManyChanges)
+{
+    const QStringList letters{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ä"),
+                              QStringLiteral("Ä"), QStringLiteral("b"), QStringLiteral("s"),
+                              QStringLiteral("S"), QStringLiteral("ß"), QStringLiteral("ẞ")};
     QRandomGenerator random(5);
-    auto name = [&] {
+    auto word = [&] {
         QString n;
         for (int i = 1 + random.bounded(3); i > 0; --i)
             n += letters[random.bounded(int(letters.size()))];
@@ -289,22 +310,32 @@ TEST_P(Search, IndexAgreesWithTheListAfterManyChanges)
         for (const QString &y : letters)
             prefixes << x + y;
     }
+    TField *ort = nullptr;
     auto check = [&](int step) {
-        for (const QString &p : prefixes) {
-            const int expected = firstBeginning(query, p);
-            SCOPED_TRACE(QStringLiteral("step %1, '%2'").arg(step).arg(p).toStdString());
-            ASSERT_EQ(FindFirstMatch(&query, QStringLiteral("Na2"), p, true), expected >= 0);
-            if (expected >= 0) {
-                ASSERT_EQ(query.CurrentIndex(), expected);
+        ASSERT_EQ(LookupIndex::Of(query).Fault(), QString()) << "step " << step;
+        QStringList numbers;
+        for (int i = 0; i < 40; ++i)
+            numbers << QString::number(random.bounded(2990, 12010));
+        for (const auto &[key, values] : {std::pair{QStringLiteral("Na2"), prefixes}, std::pair{QStringLiteral("Ort"), prefixes},
+                                           std::pair{QStringLiteral("AdrNr"), numbers}}) {
+            for (const QString &p : values) {
+                const int expected = plainScan(query, key, p);
+                SCOPED_TRACE(QStringLiteral("step %1, %2 '%3'").arg(step).arg(key, p).toStdString());
+                ASSERT_EQ(FindFirstMatch(&query, key, p, true), expected >= 0);
+                if (expected >= 0) {
+                    ASSERT_EQ(query.CurrentIndex(), expected);
+                }
             }
         }
     };
     QStringList rows;
     for (int i = 0; i < 2000; ++i)
-        rows << QStringLiteral("(%1, '%2')").arg(10000 + i).arg(name());
-    backend.run({QStringLiteral("insert into Kunden (AdrNr, Na2) values ") + rows.join(u',')});
+        rows << QStringLiteral("(%1, '%2', '%3')").arg(10000 + i).arg(word(), word());
+    backend.run({QStringLiteral("insert into Kunden (AdrNr, Na2, Ort) values ") + rows.join(u',')});
+    LookupIndex::Of(query).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr"), QStringLiteral("Ort")});
     query.Close();
     query.Open();
+    ort = query.FieldByName(QStringLiteral("Ort"));
     check(-1);
     qint64 next = 3000;
     for (int step = 0; step < 120; ++step) {
@@ -317,20 +348,24 @@ TEST_P(Search, IndexAgreesWithTheListAfterManyChanges)
                 query.MoveBy(random.bounded(query.RecordCount()));
             query.Insert();
             query.FieldByName(QStringLiteral("AdrNr"))->SetAsValue(Value::integer(next++));
-            na2()->SetText(name());
+            na2()->SetText(word());
+            ort->SetText(word());
             query.Post();
         } else if (kind == 2 && query.RecordCount() > 1) {
+            // Often the first row, which is first of its block for the name.
             query.First();
-            query.MoveBy(random.bounded(query.RecordCount()));
+            if (step % 2)
+                query.MoveBy(random.bounded(query.RecordCount()));
             query.Delete();
         } else {
             query.First();
-            query.MoveBy(random.bounded(query.RecordCount()));
+            if (step % 2)
+                query.MoveBy(random.bounded(query.RecordCount()));
             query.Edit();
-            na2()->SetText(name());
+            (random.bounded(2) ? na2() : ort)->SetText(word());
             query.Post();
         }
-        if (step % 10 == 9)
+        if (step % 20 == 19)
             check(step);
     }
 }

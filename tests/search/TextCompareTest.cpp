@@ -33,8 +33,12 @@ const Case Cases[] = {
     {" Müller", "Mü", -1, false},
     {"Mü", "Müller", -1, false},
     {"Zander", "Äpfel", -1, false},                  // code point order, not a dictionary's
-    {"ẞ", "ß", 0, true},                             // capital sharp s folds to ß ...
-    {"Straße", "STRASSE", 1, false},                 // ... but ß stays one letter
+    {"ẞ", "ß", 0, true},                             // sharp s, both of them, is ss
+    {"Straße", "STRASSE", 0, true},
+    {"Strasse", "STRAẞ", 1, true},
+    {"Straßenbahn", "strasse", 1, true},
+    {"Stra", "Straße", -1, false},
+    {"\xEF\xAC\x81" "le", "FILE", 0, true},           // ligature fi
     {"ΣΟΦΊΑ", "σοφία", 0, true},
     {"ς", "σ", 0, true},                             // final sigma
     {"\xE2\x84\xAA" "elvin", "kelvin", 0, true},     // Kelvin sign
@@ -76,6 +80,6 @@ TEST(TextCompare, TypedTextFoldsAsStoredText)
 {
     const QString typed = QStringLiteral("MÜLLER ẞ \U00010400");
     const QByteArray utf8 = typed.toUtf8();
-    EXPECT_EQ(FoldedUtf8(typed), std::string("müller ß \xF0\x90\x90\xA8"));
+    EXPECT_EQ(FoldedUtf8(typed), std::string("müller ss \xF0\x90\x90\xA8"));
     EXPECT_EQ(FoldedUtf8(typed), FoldedUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
 }

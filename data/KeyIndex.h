@@ -1,0 +1,110 @@
+#pragma once
+
+#include "RowStore.h"
+#include "SearchCriterion.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The rows of a data set ordered by one key field, for the row search, kept
+// up to date one row at a time.
+//
+// The entries are ordered by the key as a search reads it (texts folded, see
+// TextCompare; numbers by value), so that the rows a text begins with, or
+// that equal a value, lie side by side. Among them the search takes the one
+// that comes first: for the field that orders the list, first in the list;
+// for any other key, first in the key's order as the lists' collation sorts
+// texts (case-blind, ß as ss, an umlaut beside its base letter but not equal
+// to it), equal keys in the list's order.
+//
+// The entries lie in blocks of a few hundred, each knowing which of its rows
+// comes first, so a search costs a few steps per block and adding or removing
+// a row touches one block: neither scans the rows.
+class KeyIndex
+{
+public:
+    using RowId = RowStore::RowId;
+    // By row id: the row's place in the list as a number that orders as the
+    // rows do; 0 for an id that is no row of the list.
+    using Labels = std::vector<quint64>;
+
+    enum class Kind { Text, Number };
+    // A number as a cell or a criterion writes it: whole numbers exactly.
+    struct Number
+    {
+        bool whole = false;
+        qint64 integer = 0;
+        double real = 0; // also for whole numbers, for ordering
+    };
+    enum class First { InList, InKeyOrder };
+
+    KeyIndex(Kind kind, First first, int column, std::shared_ptr<const Labels> labels);
+    KeyIndex(const KeyIndex &) = delete;
+    KeyIndex &operator=(const KeyIndex &) = delete;
+
+    Kind kind() const { return kind_; }
+    int column() const { return column_; }
+
+    // Orders the rows given in list order, reading their cells with cellAt.
+    // Stops early, unfinished, once cancel is set.
+    void build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
+               const std::atomic_bool &cancel);
+
+    // A row with its key as the cell now holds it (a NULL or, for a number
+    // key, a cell that is no number gets no entry); and a row taken out. The
+    // cell's bytes must stay where they are while the row is in the index.
+    void add(RowId row, const CellView &cell);
+    void remove(RowId row);
+
+    // The first row, as above, that satisfies the criterion on this key:
+    // " like " or "=" with a delimited text on a text key, "=" with a bare
+    // number on a number key (one that writes no number matches nothing).
+    // Raises EDatabaseError for a criterion of any other form.
+    std::optional<RowId> findFirst(const SearchCriterion &criterion) const;
+
+    // What is wrong with the index against the rows in list order, read with
+    // cellAt; empty when nothing is.
+    QString fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const;
+
+private:
+    struct Entry
+    {
+        quint64 head; // the folded text's first eight bytes, or the number's order-keeping bits
+        RowId row;
+    };
+    struct Block
+    {
+        std::vector<Entry> entries;
+        RowId first = 0; // the row of the block that comes first
+    };
+    struct Position
+    {
+        std::size_t block, at;
+    };
+
+    quint64 label(RowId row) const { return (*labels_)[row]; }
+    bool keyOf(RowId row, const CellView &cell, quint64 &head);
+    bool before(const Entry &a, const Entry &b) const;
+    bool firstBefore(RowId a, RowId b) const;
+    void findFirstOfBlock(Block &block) const;
+    template <class Pred>
+    Position partitionPoint(Pred before) const;
+    std::optional<RowId> firstBetween(Position from, Position to) const;
+    void grow(RowId idCount);
+
+    Kind kind_;
+    First first_;
+    int column_;
+    std::shared_ptr<const Labels> labels_;
+    // By row id: the key (only meaningful while the row has an entry) and
+    // the block that holds the row's entry.
+    std::vector<std::string_view> text_;
+    std::vector<Number> number_;
+    std::vector<Block *> blockOf_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+};

@@ -1,0 +1,96 @@
+#include "ConnectionSettings.h"
+#include "DataBackends.h"
+#include "FindFirstMatch.h"
+#include "LookupIndex.h"
+#include "TADOQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Articles listed by short description, in an order that is no other
+// column's: the article numbers "A-100", "120", "12" come in the list in the
+// reverse of their own order. Short descriptions in plain letters, so that
+// every backend lists them alike; the two with ß and ss in the order of
+// their bytes, which is not the collation's.
+const QStringList Schema{
+    QStringLiteral("create table Artikel (ArtNr NVARCHAR(20) primary key, KuBez1 NVARCHAR(80))"),
+    QStringLiteral("insert into Artikel (ArtNr, KuBez1) values"
+                   " ('A-100', 'Achse'), ('120', 'Bolzen'), ('Mz-3', 'Feder'), ('Mü-1', 'Kette'),"
+                   " ('STRASSE-4', 'Mutter'), ('Straße-5', 'Ring'), ('Mu-2', 'Schraube'),"
+                   " ('B-8', 'Strassenfeger'), ('B-7', 'Straßenbesen'), ('12', 'Zahnrad')"),
+};
+
+class SearchOrder : public ::testing::TestWithParam<DataBackend::Kind>
+{
+protected:
+    DataBackend backend{GetParam()};
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() override
+    {
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        const ConnectionSettings s = backend.create(Schema);
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        query.setObjectName(QStringLiteral("N_Artikel"));
+        query.SetConnection(&connection);
+        query.SetSQL({QStringLiteral("select * from Artikel order by KuBez1")});
+        LookupIndex::Of(query).SetListOrderField(QStringLiteral("KuBez1"));
+        LookupIndex::Of(query).Prepare({QStringLiteral("KuBez1"), QStringLiteral("ArtNr")});
+    }
+};
+
+} // namespace
+
+// Typed one after the other, the first of them at once after the opening,
+// while the keys may still be being ordered. By article number the first in
+// the numbers' own order wins; by short description, which sorts the list,
+// the first in the list.
+TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
+{
+    struct Step
+    {
+        const char *key;
+        const char *value;
+        const char *artNr; // current afterwards
+    };
+    const Step steps[] = {
+        {"artnr", "12", "12"}, // not 120, which comes first in the list
+        {"artnr", "1", "12"},
+        {"artnr", "120", "120"},
+        {"artnr", "13", "120"}, // no such number: the list stays
+        {"artnr", "a", "A-100"},
+        {"artnr", "b-", "B-7"},
+        // An umlaut sorts beside its base letter, not after z ...
+        {"artnr", "M", "Mü-1"},
+        // ... and is not its base letter.
+        {"artnr", "Mu", "Mu-2"},
+        {"artnr", "MÜ", "Mü-1"},
+        {"artnr", "Mz", "Mz-3"},
+        // ß is ss, in the match and in the order.
+        {"artnr", "Stras", "STRASSE-4"},
+        {"artnr", "straß", "STRASSE-4"},
+        {"artnr", "STRASSE-5", "Straße-5"},
+        {"artnr", "Straße-4", "STRASSE-4"},
+        {"artnr", "Straße-6", "STRASSE-4"},
+        // By the list's own key: the first match the user sees.
+        {"KuBez1", "z", "12"},
+        {"KuBez1", "Straßen", "B-8"},
+        {"KuBez1", "strassenb", "B-7"},
+        {"KuBez1", "STRASSE", "B-8"},
+        {"KuBez1", "Straßenf", "B-8"},
+        {"KuBez1", "Ach", "A-100"},
+    };
+    query.Open();
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
+        FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
+        EXPECT_EQ(query.FieldByName(QStringLiteral("ArtNr"))->AsString(), QString::fromUtf8(s.artNr));
+    }
+    EXPECT_EQ(LookupIndex::Of(query).Fault(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SearchOrder, ::testing::ValuesIn(DataBackend::All), DataBackendName());
