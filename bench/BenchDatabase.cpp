@@ -8,18 +8,31 @@
 #include <algorithm>
 #include <cstdio>
 
-QString benchDatabase(int addresses, const QString &suffix)
+namespace {
+
+QString made(const QString &name, int addresses, int articles)
 {
-    const QString name = QStringLiteral("Adressen %1%2.sqlite").arg(addresses).arg(suffix);
     const QString path = QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(name);
     if (!QFileInfo::exists(path)) {
         std::printf("Lege %s an ...\n", qPrintable(path));
         QElapsedTimer clock;
         clock.start();
-        createDemoDatabase(path, addresses, 1200);
+        createDemoDatabase(path, addresses, articles);
         std::printf("... in %.1f s\n", clock.elapsed() / 1000.0);
     }
     return path;
+}
+
+} // namespace
+
+QString benchDatabase(int addresses, const QString &suffix)
+{
+    return made(QStringLiteral("Adressen %1%2.sqlite").arg(addresses).arg(suffix), addresses, 1200);
+}
+
+QString benchDatabaseWithArticles(int rows)
+{
+    return made(QStringLiteral("Adressen und Artikel %1.sqlite").arg(rows), rows, rows);
 }
 
 double median(std::vector<double> samples)

@@ -1,236 +1,357 @@
-// FindFirstMatch on N_adressen with 1,000,000 generated addresses, as the
-// search boxes call it: by name (texts of one to five letters that names
-// begin with, and texts no name begins with) and by customer number (numbers
-// that exist, numbers that don't, and texts such as "12a" that write no
-// number). Each call is timed on its own; the figures are the median per
-// call, the one-off cost of ordering the index by a field, and the ratio to
-// a linear scan over the same rows in the same run, which is what a search
-// without an index costs. Every search is also checked against the scan.
+// The search boxes of both list windows on 1,000,000 generated addresses and
+// 1,000,000 articles, from the key press to the repainted rows of the grid:
+// the first keystroke after the opening, the first after switching the key
+// with the radio button, and later keystrokes; each against the bare
+// keystroke of the same run (the key into a box that searches nothing, the
+// data set moved to the same row, the same repaint). Then a post with the
+// keys ordered against the same post with none, and the ordering's own
+// share of it. And the opening of both data sets with their keys ordered,
+// until the keys are ready, against the bare opening of the same data sets
+// (no keys ordered) in the same run.
 #include "BenchDatabase.h"
-#include "FindFirstMatch.h"
 #include "LookupIndex.h"
-#include "TextCompare.h"
+#include "Main.h"
+#include "ZelmAdressen.h"
+#include "ZelmArtikel.h"
 #include "Zelmdata.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
-constexpr int Addresses = 1000000;
+constexpr int Rows = 1000000;
 
-TData *data = nullptr;
-
-struct Category
+ConnectionSettings settings()
 {
-    const char *name;
-    const char *key; // as the address list passes it
-    QStringList values;
+    ConnectionSettings s;
+    s.demo = false;
+    s.catalog = benchDatabaseWithArticles(Rows);
+    return s;
+}
+
+// The data module opened as the program opens it; without keys to order
+// for the bare opening.
+std::unique_ptr<TData> openModule(bool keys)
+{
+    auto module = std::make_unique<TData>(nullptr, settings());
+    if (!keys)
+        for (TDataSet *ds : {static_cast<TDataSet *>(module->N_adressen), static_cast<TDataSet *>(module->N_Artikel)})
+            LookupIndex::Of(*ds).Prepare({});
+    module->QRN_Reports->SetConnected(true);
+    module->N_Artikel->Open();
+    module->N_adressen->Open();
+    return module;
+}
+
+// Waits for the workers: ordering by a prepared key takes their work over.
+void waitForKeys(TData &module)
+{
+    LookupIndex::Of(*module.N_adressen).SetSort(QStringLiteral("Na2"));
+    LookupIndex::Of(*module.N_Artikel).SetSort(QStringLiteral("KuBez1"));
+}
+
+struct Opening
+{
+    double bare = 0, keyed = 0, keysAfterOpen = 0; // seconds, the fastest
 };
-std::vector<Category> categories;
+Opening opening;
 
-struct Figures
+void keepFastest(double &slot, double seconds)
 {
-    double indexMedian = 0; // seconds per call
-    double scanMedian = 0;
-    int calls = 0;
-    int disagreements = 0;
+    if (slot == 0 || seconds < slot)
+        slot = seconds;
+}
+
+void OpenBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto module = openModule(false);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        keepFastest(opening.bare, seconds);
+        state.PauseTiming();
+        module.reset();
+        state.ResumeTiming();
+    }
+}
+
+void OpenWithKeys(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto module = openModule(true);
+        const double opened = clock.nsecsElapsed() / 1e9;
+        waitForKeys(*module);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        keepFastest(opening.keyed, seconds);
+        keepFastest(opening.keysAfterOpen, seconds - opened);
+        state.PauseTiming();
+        module.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ---------------------------------------------------------------- keystrokes
+
+// Both list windows over one freshly opened data module.
+struct Windows
+{
+    std::unique_ptr<TData> module;
+    std::unique_ptr<TFmain> frame;
+    TFAdressen *addresses = nullptr;
+    TFartikel *articles = nullptr;
+    QLineEdit *plain = nullptr; // a box that searches nothing, for the bare keystroke
+
+    Windows()
+    {
+        module = openModule(true);
+        Data = module.get();
+        frame = std::make_unique<TFmain>(nullptr);
+        addresses = new TFAdressen(frame.get());
+        articles = new TFartikel(frame.get());
+        plain = new QLineEdit(frame.get());
+        frame->show();
+        addresses->show();
+        articles->show();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            std::printf("Das Hauptfenster wurde nicht sichtbar\n");
+    }
+    ~Windows()
+    {
+        frame.reset();
+        module.reset();
+        Data = nullptr;
+    }
 };
-std::map<std::string, Figures> figures;
-double orderByName = 0, orderByNumber = 0; // seconds, the fastest
+std::unique_ptr<Windows> windows;
 
-// The list's first row that matches, found by reading the rows in the
-// list's order: -1 when none does.
-int scan(const Category &c, const QString &value)
+struct Keystroke
 {
-    TDataSet &ds = *data->N_adressen;
-    const RowStore &rows = ds.Result()->rows;
-    const int count = ds.RecordCount();
-    if (std::string_view(c.key) == "Na2") {
-        const int column = data->N_adressenNa2->ColumnIndex();
-        const std::string folded = FoldedUtf8(value);
-        const std::string_view wanted(folded);
-        for (int i = 0; i < count; ++i) {
-            const CellView cell = rows.cell(ds.RowIdAt(i), column);
-            if (cell.type == Value::Type::Text && BeginsWithFolded(std::string_view(cell.data, std::size_t(cell.size)), wanted))
-                return i;
-        }
-        return -1;
-    }
-    const int column = data->N_adressenAdrNr->ColumnIndex();
-    bool number = false;
-    const qint64 wanted = value.toLongLong(&number);
-    for (int i = 0; i < count; ++i) {
-        const CellView cell = rows.cell(ds.RowIdAt(i), column);
-        if (number && cell.type == Value::Type::Integer && cell.integer == wanted)
-            return i;
-    }
-    return -1;
+    double searched = 0, bare = 0; // seconds
+    bool waited = false;           // keys still being ordered at the key press
+};
+std::map<std::string, Keystroke> single; // one-off keystrokes
+std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> series; // later keystrokes
+
+void repaint(TDBGrid *grid)
+{
+    grid->viewport()->repaint();
+    grid->verticalHeader()->viewport()->repaint();
 }
 
-int search(const Category &c, const QString &value)
+// The key pressed into the box, until the grid shows the rows.
+double press(QLineEdit *box, TDBGrid *grid, char key)
 {
-    TDataSet &ds = *data->N_adressen;
-    return FindFirstMatch(&ds, QString::fromLatin1(c.key), value, true) ? ds.CurrentIndex() : -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(box, key);
+    repaint(grid);
+    return clock.nsecsElapsed() / 1e9;
 }
 
-void IndexSearch(benchmark::State &state, std::size_t which)
+// The bare keystroke: the key into a box that searches nothing, the data set
+// moved to the row the search found, the same repaint.
+double pressBare(TDataSet *ds, TDBGrid *grid, char key, TBookmark row)
 {
-    const Category &c = categories[which];
-    search(c, c.values.front()); // ordered by this key before timing
-    std::vector<double> samples;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const QString &value = c.values[next++ % std::size_t(c.values.size())];
-        const auto start = std::chrono::steady_clock::now();
-        const int found = search(c, value);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds);
-        benchmark::DoNotOptimize(found);
-    }
-    Figures &f = figures[c.name];
-    f.indexMedian = median(samples);
-    f.calls = int(samples.size());
-    state.counters["median_us"] = f.indexMedian * 1e6;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(windows->plain, key);
+    ds->GotoBookmark(row);
+    repaint(grid);
+    return clock.nsecsElapsed() / 1e9;
 }
 
-// The index finds what the scan finds: the same row, or none.
-void checkAgainstScan()
+// Types the text key by key into the box of one window; the last key is
+// measured, with its bare counterpart.
+Keystroke typeLast(QLineEdit *box, TDBGrid *grid, TDataSet *ds, const char *text)
 {
-    for (const Category &c : categories) {
-        Figures &f = figures[c.name];
-        for (qsizetype i = 0; i < std::min<qsizetype>(50, c.values.size()); ++i)
-            f.disagreements += search(c, c.values[i]) != scan(c, c.values[i]);
-    }
+    box->clear();
+    const std::string s(text);
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        QTest::keyClick(box, s[i]);
+    Keystroke k;
+    k.waited = LookupIndex::Of(*ds).Building();
+    k.searched = press(box, grid, s.back());
+    const TBookmark found = ds->Bookmark();
+    k.bare = pressBare(ds, grid, s.back(), found);
+    return k;
 }
 
-void LinearScan(benchmark::State &state, std::size_t which)
+void FirstKeystrokes()
 {
-    const Category &c = categories[which];
-    std::vector<double> samples;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const QString &value = c.values[next++ % std::size_t(c.values.size())];
-        const auto start = std::chrono::steady_clock::now();
-        const int found = scan(c, value);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds);
-        benchmark::DoNotOptimize(found);
-    }
-    figures[c.name].scanMedian = median(samples);
-    state.counters["median_us"] = figures[c.name].scanMedian * 1e6;
+    windows = std::make_unique<Windows>();
+    Windows &w = *windows;
+    // At once after the windows came up, as a quick user would type.
+    single["Adressen, erste Taste"] = typeLast(w.addresses->suchADR, w.addresses->DBGrid1, w.module->N_adressen, "M");
+    single["Artikel, erste Taste"] = typeLast(w.articles->suche, w.articles->DBGrid1, w.module->N_Artikel, "S");
+    w.addresses->Kdnr->setChecked(true);
+    single["Adressen, erste nach Kdnr"] = typeLast(w.addresses->suchADR, w.addresses->DBGrid1, w.module->N_adressen, "5");
+    w.articles->artnr->setChecked(true);
+    single["Artikel, erste nach Artnr"] = typeLast(w.articles->suche, w.articles->DBGrid1, w.module->N_Artikel, "1");
+    w.addresses->Name->setChecked(true);
+    single["Adressen, erste zurueck nach Name"] = typeLast(w.addresses->suchADR, w.addresses->DBGrid1, w.module->N_adressen, "Sch");
+    w.articles->kubez->setChecked(true);
+    single["Artikel, erste zurueck nach Kurzbez."] = typeLast(w.articles->suche, w.articles->DBGrid1, w.module->N_Artikel, "Ba");
 }
 
-// The one-off cost: ordering the index by the field (the first search by it,
-// or the first after the other radio button was chosen).
-void OrderIndex(benchmark::State &state, const char *order)
+// Later keystrokes: texts typed key by key, each key measured.
+void LaterKeystrokes(benchmark::State &state, int which)
 {
-    LookupIndex &index = LookupIndex::Of(*data->N_adressen);
-    const QString other = QString::fromLatin1(order) == u"Na2" ? QStringLiteral("AdrNr") : QStringLiteral("Na2");
-    double &fastest = QString::fromLatin1(order) == u"Na2" ? orderByName : orderByNumber;
+    Windows &w = *windows;
+    QRandomGenerator random(20261218 + which);
+    const bool addresses = which < 2;
+    QLineEdit *box = addresses ? w.addresses->suchADR : w.articles->suche;
+    TDBGrid *grid = addresses ? w.addresses->DBGrid1 : w.articles->DBGrid1;
+    TDataSet *ds = addresses ? static_cast<TDataSet *>(w.module->N_adressen) : w.module->N_Artikel;
+    const bool byName = which % 2 == 0;
+    (addresses ? (byName ? w.addresses->Name : w.addresses->Kdnr) : (byName ? w.articles->kubez : w.articles->artnr))
+        ->setChecked(true);
+    const QString field = addresses ? (byName ? QStringLiteral("Na2") : QStringLiteral("AdrNr"))
+                                    : (byName ? QStringLiteral("KuBez1") : QStringLiteral("ArtNr"));
+    const TField *key = ds->FieldByName(field);
+    auto &[searched, bare] = series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
     for (auto _ : state) {
         state.PauseTiming();
-        index.SetSort(other);
+        QString text = key->ValueAt(ds->RowIdAt(random.bounded(ds->RecordCount()))).toText();
+        text = text.left(std::min<qsizetype>(text.size(), 6));
+        box->clear();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        index.SetSort(QString::fromLatin1(order));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (fastest == 0 || seconds < fastest)
-            fastest = seconds;
+        double total = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break; // QTest types Latin-1 keys only
+            const double s = press(box, grid, char(c.unicode()));
+            const TBookmark found = ds->Bookmark();
+            searched.push_back(s);
+            bare.push_back(pressBare(ds, grid, char(c.unicode()), found));
+            total += s;
+        }
+        state.SetIterationTime(std::max(total, 1e-9));
     }
 }
 
-void makeCategories()
+// ---------------------------------------------------------------- posts
+
+struct Posts
 {
-    TDataSet &ds = *data->N_adressen;
-    QRandomGenerator random(20261218);
-    auto randomName = [&] {
-        QString name;
-        while (name.isEmpty())
-            name = data->N_adressenNa2->ValueAt(ds.RowIdAt(random.bounded(ds.RecordCount()))).toText();
-        return name;
-    };
-    Category hits{"Name, Treffer", "Na2", {}}, misses{"Name, kein Treffer", "Na2", {}};
-    for (int letters = 1; letters <= 5; ++letters) {
-        for (int i = 0; i < 200; ++i) {
-            hits.values << randomName().left(letters);
-            // No name holds a "§".
-            misses.values << randomName().left(letters - 1) + u'§';
-        }
+    std::vector<double> keyed, bare, upkeep;
+};
+Posts posts;
+
+void postNames(TData &module, std::vector<double> &times, int count)
+{
+    TDataSet *ds = module.N_adressen;
+    ds->GotoBookmark(ds->RowIdAt(ds->RecordCount() / 2));
+    const QString original = module.N_adressenNa2->AsString();
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        ds->Edit();
+        module.N_adressenNa2->SetText(i % 2 ? original : QStringLiteral("Zeppelin %1").arg(i));
+        ds->Post();
+        times.push_back(clock.nsecsElapsed() / 1e9);
     }
-    Category numbers{"Kdnr, Treffer", "adrnr", {}}, noNumbers{"Kdnr, kein Treffer", "adrnr", {}},
-        notNumbers{"Kdnr, keine Zahl (12a)", "adrnr", {}};
-    for (int i = 0; i < 1000; ++i) {
-        numbers.values << QString::number(10000 + random.bounded(Addresses));
-        noNumbers.values << QString::number(random.bounded(1, 10000));
-        notNumbers.values << QString::number(random.bounded(1, 100000)) + QChar(u'a' + random.bounded(26));
+    if (module.N_adressenNa2->AsString() != original) {
+        ds->Edit();
+        module.N_adressenNa2->SetText(original);
+        ds->Post();
     }
-    notNumbers.values.prepend(QStringLiteral("12a"));
-    categories = {hits, misses, numbers, noNumbers, notNumbers};
+}
+
+void PostWithKeys(benchmark::State &state)
+{
+    TData &module = *windows->module;
+    for (auto _ : state)
+        postNames(module, posts.keyed, 2000);
+    // The ordering's share alone: the row announced as stored, as each post
+    // does, for every key of the data set.
+    TDataSet *ds = module.N_adressen;
+    for (int i = 0; i < 20000; ++i) {
+        const TBookmark row = ds->RowIdAt(QRandomGenerator::global()->bounded(ds->RecordCount()));
+        QElapsedTimer clock;
+        clock.start();
+        emit ds->RowStored(row);
+        posts.upkeep.push_back(clock.nsecsElapsed() / 1e9);
+    }
+}
+
+void PostBare(benchmark::State &state)
+{
+    auto module = openModule(false);
+    for (auto _ : state)
+        postNames(*module, posts.bare, 2000);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchDatabase(Addresses);
-    ConnectionSettings settings;
-    settings.demo = false;
-    settings.catalog = benchDatabase(Addresses);
-    TData module(nullptr, settings);
-    data = &module;
-    module.QRN_Reports->SetConnected(true);
-    module.N_adressen->Open();
-    makeCategories();
-    checkAgainstScan();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchDatabaseWithArticles(Rows);
 
-    benchmark::RegisterBenchmark("OrderIndex/Na2", OrderIndex, "Na2")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("OrderIndex/AdrNr", OrderIndex, "AdrNr")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        const std::string name = categories[i].name;
-        benchmark::RegisterBenchmark(("FindFirstMatch/" + name).c_str(), IndexSearch, i)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("LinearScan/" + name).c_str(), LinearScan, i)
-            ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-    }
+    // The first keystrokes come first, on a module nobody searched before.
+    FirstKeystrokes();
+    for (int which = 0; which < 4; ++which)
+        benchmark::RegisterBenchmark(("Tastendruck/" + std::to_string(which)).c_str(), LaterKeystrokes, which)
+            ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Post/mit Schluesseln", PostWithKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Post/ohne", PostBare)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Oeffnen/ohne Schluessel", OpenBare)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Oeffnen/mit Schluesseln", OpenWithKeys)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows.reset();
 
-    std::printf("\nFindFirstMatch auf N_adressen, %d Zeilen (Median je Aufruf):\n", module.N_adressen->RecordCount());
-    std::printf("  %-24s %12s %14s %10s\n", "", "Index", "lineare Suche", "Faktor");
-    double worstTime = 0, worstRatio = 0;
-    int disagreements = 0;
-    for (const Category &c : categories) {
-        const Figures &f = figures[c.name];
-        if (f.indexMedian == 0 || f.scanMedian == 0)
-            continue;
-        const double ratio = f.scanMedian / f.indexMedian;
-        std::printf("  %-24s %9.2f us %11.2f ms %10.0f\n", c.name, f.indexMedian * 1e6, f.scanMedian * 1e3, ratio);
-        worstTime = std::max(worstTime, f.indexMedian);
-        worstRatio = worstRatio == 0 ? ratio : std::min(worstRatio, ratio);
-        disagreements += f.disagreements;
+    std::printf("\nSuchfelder, %d Adressen und %d Artikel, von der Taste bis zu den neu gezeichneten Zeilen:\n", Rows, Rows);
+    std::printf("  %-38s %10s %10s %8s\n", "", "Suche", "bloss", "Faktor");
+    double worst = 0;
+    for (const auto &[name, k] : single) {
+        std::printf("  %-38s %7.2f ms %7.2f ms %8.2f%s\n", name.c_str(), k.searched * 1e3, k.bare * 1e3,
+                    k.searched / k.bare, k.waited ? "  (Schluessel noch in Arbeit)" : "");
+        worst = std::max(worst, k.searched);
     }
-    if (orderByName > 0)
-        std::printf("  Index nach Na2 ordnen     %9.1f ms (einmal, bei der ersten Suche nach dem Namen)\n", orderByName * 1e3);
-    if (orderByNumber > 0)
-        std::printf("  Index nach AdrNr ordnen   %9.1f ms (einmal, bei der ersten Suche nach der Kdnr)\n", orderByNumber * 1e3);
-    if (worstTime > 0) {
-        std::printf("  langsamster Median        %9.2f us   (Ziel <= 20 us)\n", worstTime * 1e6);
-        std::printf("  kleinster Faktor          %9.0f      (Ziel >= 1000)\n", worstRatio);
-        std::printf("  Abweichungen von der linearen Suche: %d\n", disagreements);
+    for (const auto &[name, s] : series) {
+        if (s.first.empty())
+            continue;
+        const double slowest = *std::max_element(s.first.begin(), s.first.end());
+        std::printf("  %-38s %7.2f ms %7.2f ms %8.2f  (Median; langsamste %.2f ms)\n", (name + ", weitere Tasten").c_str(),
+                    median(s.first) * 1e3, median(s.second) * 1e3, median(s.first) / median(s.second), slowest * 1e3);
+        worst = std::max(worst, slowest);
+    }
+    std::printf("  langsamste Taste                       %7.2f ms   (Ziel <= 16 ms)\n", worst * 1e3);
+    if (!posts.keyed.empty() && !posts.bare.empty()) {
+        std::printf("\nPost eines Namens auf N_adressen (Median):\n");
+        std::printf("  mit geordneten Schluesseln  %8.1f us\n", median(posts.keyed) * 1e6);
+        std::printf("  ohne                        %8.1f us\n", median(posts.bare) * 1e6);
+        std::printf("  Unterschied                 %8.1f us\n", (median(posts.keyed) - median(posts.bare)) * 1e6);
+        std::printf("  Schluessel nachfuehren      %8.1f us   (Median, langsamste %.1f us; Ziel <= 50 us)\n",
+                    median(posts.upkeep) * 1e6, *std::max_element(posts.upkeep.begin(), posts.upkeep.end()) * 1e6);
+    }
+    if (opening.bare > 0 && opening.keyed > 0) {
+        std::printf("\nN_Artikel und N_adressen oeffnen (die schnellste von drei):\n");
+        std::printf("  ohne Schluessel                   %8.3f s\n", opening.bare);
+        std::printf("  mit Schluesseln, bis sie bereit   %8.3f s   (davon nach dem Oeffnen %.3f s)\n", opening.keyed,
+                    opening.keysAfterOpen);
+        std::printf("  Faktor                            %8.2f     (Ziel <= 1.3)\n", opening.keyed / opening.bare);
     }
     return 0;
 }
