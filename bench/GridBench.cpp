@@ -50,7 +50,8 @@ struct Window
         window->show();
         frame->show();
         window->showMaximized();
-        QTest::qWaitForWindowExposed(frame.get());
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            qFatal("the frame was never shown");
         window->DBGrid1->setFocus();
         QApplication::processEvents();
     }

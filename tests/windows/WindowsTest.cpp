@@ -223,12 +223,15 @@ TEST_F(Windows, ControlsStandWhereTheyAreDesigned)
             EXPECT_EQ(r.width(), p.control->sizeHint().width());
         else
             EXPECT_EQ(r.width(), p.control->parentWidget()->width()) << "across the window";
-        if (p.designed.height() != 13)
+        if (p.designed.height() != 13) {
             EXPECT_EQ(r.height(), form->Scaled(p.designed.height()));
-        if (button(p.control))
+        }
+        if (button(p.control)) {
             EXPECT_EQ(button(p.control)->text(), p.text);
-        if (label(p.control))
+        }
+        if (label(p.control)) {
             EXPECT_EQ(label(p.control)->text(), p.text);
+        }
     }
     EXPECT_EQ(FAdressen->DBGrid1->geometry().top(), FAdressen->Panel1->geometry().bottom() + 1)
         << "the grid fills the rest";
