@@ -8,6 +8,7 @@
 #include "OdbcParameters.h"
 #include "OdbcRowWrite.h"
 #include "OdbcStatement.h"
+#include "SilentServerWatch.h"
 #include "RowConflict.h"
 #include "SqlServerDescription.h"
 
@@ -138,10 +139,27 @@ void OdbcClient::connect(const QString &connectionString)
     if (request.packetSize)
         check(api_->SQLSetConnectAttrW(guard.dbc, SQL_ATTR_PACKET_SIZE,
                                        reinterpret_cast<SQLPOINTER>(SQLULEN(request.packetSize)), 0));
-    // No prompt: the login is the one the connection string names.
-    check(api_->SQLDriverConnectW(guard.dbc, nullptr, const_cast<SQLWCHAR *>(wide(request.connectionString)),
-                                  SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    // No prompt: the login is the one the connection string names. Not
+    // every driver ends its login when the server takes the connection and
+    // never answers (FreeTDS waits for ever): the watch ends it.
+    const SilentServerWatch::Sockets before = SilentServerWatch::TcpSockets();
+    {
+        SilentServerWatch watch({}, LoginTimeoutSeconds, &before);
+        const SQLRETURN rc = api_->SQLDriverConnectW(guard.dbc, nullptr,
+                                                     const_cast<SQLWCHAR *>(wide(request.connectionString)), SQL_NTS,
+                                                     nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc) && watch.fired()) {
+            const EDatabaseError e = odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc, request.password);
+            throw EDatabaseError(
+                QStringLiteral("Der Datenbankserver hat bei der Anmeldung %1 Sekunden lang nicht geantwortet\n")
+                        .arg(LoginTimeoutSeconds)
+                    + e.message(),
+                QStringLiteral("HYT00"), e.nativeCode());
+        }
+        check(rc);
+    }
     guard.connected = true;
+    sockets_ = SilentServerWatch::Opened(before, SilentServerWatch::TcpSockets());
 
     SQLWCHAR quote[8] = {};
     SQLSMALLINT length = 0;
@@ -175,12 +193,14 @@ void OdbcClient::connect(const QString &connectionString)
     readOptions_.sizesEnforced = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
     readOptions_.storedText = family == OdbcDriverFamily::Sqlite;
     secret_ = request.password;
+    connectionString_ = connectionString;
     dbc_ = guard.dbc;
     guard.dbc = SQL_NULL_HDBC;
 }
 
 void OdbcClient::close()
 {
+    lost_ = false;
     if (!dbc_)
         return;
     if (!SQL_SUCCEEDED(api_->SQLDisconnect(dbc_))) {
@@ -195,10 +215,72 @@ void OdbcClient::close()
 
 bool OdbcClient::isConnected() const
 {
-    return dbc_ != SQL_NULL_HDBC;
+    return dbc_ != SQL_NULL_HDBC || lost_;
+}
+
+namespace {
+
+// The states of a connection that is gone: the network or the server ended
+// it (08…), or the server was shut down or restarted (57P01…).
+bool connectionLost(const QString &sqlState)
+{
+    return sqlState.startsWith(u"08") || sqlState.startsWith(u"57P0");
+}
+
+} // namespace
+
+bool OdbcClient::connectionDead() const
+{
+    // Not every driver tells a lost connection by its SQLSTATE (PostgreSQL's
+    // says "HY000" for a statement on a connection the server ended).
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return dbc_ && SQL_SUCCEEDED(api_->SQLGetConnectAttrW(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+        && dead == SQL_CD_TRUE;
+}
+
+template <class Work>
+auto OdbcClient::answered(Work &&work) -> decltype(work())
+{
+    // A connection lost before is opened again, once for this call, with
+    // the same settings; a failure leaves it lost for the next call.
+    if (lost_ && !dbc_) {
+        connect(connectionString_);
+        lost_ = false;
+    }
+    if (!dbc_)
+        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    const int limit = queryTimeoutSeconds_ > 0 ? queryTimeoutSeconds_ + SilenceGraceSeconds : 0;
+    SilentServerWatch watch(sockets_, limit);
+    try {
+        return work();
+    } catch (const EDatabaseError &e) {
+        const bool silent = watch.fired();
+        if (!silent && !lost_ && !connectionLost(e.sqlState()) && !connectionDead())
+            throw;
+        close();
+        lost_ = true;
+        const QString what = silent
+            ? QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
+                  .arg(limit)
+            : QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen");
+        throw EDatabaseError(what + QStringLiteral("; nichts wurde gespeichert. Beim nächsten Speichern wird die Verbindung "
+                                                   "neu aufgebaut\n")
+                                 + e.message(),
+                             silent ? QStringLiteral("HYT00") : e.sqlState(), e.nativeCode());
+    }
 }
 
 std::unique_ptr<ResultSet> OdbcClient::execute(const QString &commandText)
+{
+    return answered([&] { return runExecute(commandText); });
+}
+
+std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
+{
+    return answered([&] { return runWriteRow(columns, write); });
+}
+
+std::unique_ptr<ResultSet> OdbcClient::runExecute(const QString &commandText)
 {
     if (!dbc_)
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
@@ -411,7 +493,7 @@ CountedResults readCountedResults(const OdbcStatement &statement, SQLRETURN exec
 
 } // namespace
 
-std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
+std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
 {
     if (!dbc_)
         throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
@@ -486,7 +568,10 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
 
     {
         // Closing ends the transaction on the server whatever the driver said.
-        Transaction transaction(*api_, dbc_, secret_, [this] { close(); });
+        Transaction transaction(*api_, dbc_, secret_, [this] {
+        close();
+        lost_ = true;
+    });
         bool missed = false;
         for (const OdbcRowWrite &plan : plans) {
             const qint64 affected = writeOne(plan);

@@ -19,6 +19,10 @@ class OdbcClient : public DatabaseClient
 {
 public:
     static constexpr int LoginTimeoutSeconds = 15;
+    // How much longer than its time-out a statement may go without a word
+    // from the server before the connection is taken for dead: by then a
+    // live server has answered its own time-out.
+    static constexpr int SilenceGraceSeconds = 5;
 
     // `driver` names an installed ODBC driver or a configured data source;
     // empty: the SQL Server driver that is installed. Loads the driver
@@ -33,6 +37,8 @@ public:
     // SQLite's driver the file is attached a second time as schema dbo.
     void connect(const QString &connectionString) override;
     void close() override;
+    // Also while a lost connection waits to be opened again by the next
+    // execute or write.
     bool isConnected() const override;
     void setCommandTimeout(int seconds) override { queryTimeoutSeconds_ = seconds; }
     std::unique_ptr<ResultSet> execute(const QString &commandText) override;
@@ -68,6 +74,14 @@ private:
     // Prepares the text as this driver takes it.
     void prepare(const OdbcStatement &statement, const QString &text) const;
 
+    // Runs work on the connection, opening a lost one again first. A server
+    // that stops answering, or a connection that breaks, leaves the
+    // connection lost and fails with a German message before the driver's.
+    template <class Work> auto answered(Work &&work) -> decltype(work());
+    bool connectionDead() const;
+    std::unique_ptr<ResultSet> runExecute(const QString &commandText);
+    std::vector<Value> runWriteRow(const std::vector<ColumnDescription> &columns, const RowWrite &write);
+
     std::unique_ptr<OdbcDriverManager> api_;
     QString driver_;
     SQLHENV env_ = SQL_NULL_HENV;
@@ -79,4 +93,7 @@ private:
     bool readOnly_ = false;   // the data source says it can't be written
     OdbcReadOptions readOptions_;
     int queryTimeoutSeconds_ = 30;
+    QString connectionString_; // of the last connect, for opening a lost connection again
+    bool lost_ = false;        // the connection broke; the next call opens it again
+    std::vector<int> sockets_; // the connection's TCP sockets
 };

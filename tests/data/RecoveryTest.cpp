@@ -3,6 +3,9 @@
 #include "TADOConnection.h"
 #include "TADOQuery.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -102,3 +105,120 @@ TEST_P(Recovery, AWriteRefusedUnderALockIsWrittenWhenRetried)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Recovery, ::testing::ValuesIn(DataBackend::All), DataBackendName());
+
+namespace {
+
+// A PostgreSQL cluster of the test's own, so that restarting or pausing it
+// disturbs no other suite; ZELM_PG_PORT points to it while it lives.
+class OwnCluster
+{
+public:
+    OwnCluster() : port_(qgetenv("ZELM_PG_PORT"))
+    {
+        QProcess start;
+        start.start(QStringLiteral(ZELM_PG_CLUSTER), {QStringLiteral("start"), dir_.path()});
+        start.waitForFinished(120000);
+        const QByteArray port = start.readAllStandardOutput().trimmed();
+        EXPECT_FALSE(port.isEmpty()) << start.readAllStandardError().toStdString();
+        qputenv("ZELM_PG_PORT", port);
+    }
+    ~OwnCluster()
+    {
+        run("stop");
+        qputenv("ZELM_PG_PORT", port_);
+    }
+    void run(const char *command)
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZELM_PG_CLUSTER), {QString::fromLatin1(command), dir_.path()});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << command << ": " << p.readAllStandardError().toStdString();
+    }
+
+private:
+    QByteArray port_;
+    QTemporaryDir dir_;
+};
+
+class ServerRecovery : public ::testing::Test
+{
+protected:
+    DataBackend backend{DataBackend::Kind::OdbcPostgreSql};
+    std::unique_ptr<OwnCluster> cluster;
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() override
+    {
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        cluster = std::make_unique<OwnCluster>();
+        const ConnectionSettings s = backend.create({
+            QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150))"),
+            QStringLiteral("insert into Kunden values (1, 'Müller')"),
+        });
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        connection.Client()->setCommandTimeout(1);
+        query.SetConnection(&connection);
+        query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
+        query.Open();
+    }
+    void TearDown() override
+    {
+        query.Close();
+        connection.Close();
+        cluster.reset();
+    }
+    void type(const char *name)
+    {
+        query.Edit();
+        query.FieldByName(QStringLiteral("Na2"))->SetText(QString::fromUtf8(name));
+    }
+    QByteArray stored() { return backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1")); }
+};
+
+} // namespace
+
+// The server restarts between two posts: the first post after it is told
+// as a lost connection that the next save opens again, and that one saves
+// what was typed, the list not read again.
+TEST_F(ServerRecovery, AfterARestartTheNextSaveReconnects)
+{
+    type("Vorher");
+    query.Post();
+    cluster->run("restart");
+    type("Nachher");
+    const QString lost = messageOf([&] { query.Post(); });
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen; nichts wurde gespeichert. "
+                                               "Beim nächsten Speichern wird die Verbindung neu aufgebaut\n")))
+        << lost.toStdString();
+    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(stored(), "Vorher");
+    query.Post();
+    EXPECT_EQ(stored(), "Nachher");
+    EXPECT_EQ(query.RecordCount(), 1);
+}
+
+// The server stops answering in the middle of a post: the post ends a few
+// seconds after its time-out, and once the server is back the next save
+// reaches it over a new connection.
+TEST_F(ServerRecovery, AServerThatStopsAnsweringEndsThePostAfterItsTimeOut)
+{
+    type("Neu");
+    cluster->run("pause");
+    QElapsedTimer timer;
+    timer.start();
+    const QString silent = messageOf([&] { query.Post(); });
+    const qint64 waited = timer.elapsed();
+    cluster->run("resume");
+    EXPECT_TRUE(silent.startsWith(QStringLiteral("Der Datenbankserver hat 6 Sekunden lang nicht geantwortet; die "
+                                                 "Verbindung wurde getrennt; nichts wurde gespeichert. Beim nächsten "
+                                                 "Speichern wird die Verbindung neu aufgebaut\n")))
+        << silent.toStdString();
+    EXPECT_LT(waited, 20000);
+    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(stored(), "Müller");
+    query.Post();
+    EXPECT_EQ(stored(), "Neu");
+}

@@ -588,3 +588,18 @@ TEST_F(FreeTdsTest, AOneLetterPasswordIsNotCutOutOfTheMessage)
     EXPECT_TRUE(m.contains(u"exist"_s)) << m.toStdString();
     EXPECT_FALSE(m.contains(u"****"_s)) << m.toStdString();
 }
+
+// A server that takes the connection and never answers the login is given
+// up after 15 s, by the driver or else by the client.
+TEST_F(FreeTdsTest, AServerThatNeverAnswersTheLoginIsGivenUp)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    OdbcClient client(u"FreeTDS"_s);
+    QElapsedTimer timer;
+    timer.start();
+    const QString m = message([&] { client.connect(connectionString(silent.serverPort(), u"geheim"_s)); });
+    EXPECT_LT(timer.elapsed(), (OdbcClient::LoginTimeoutSeconds + 10) * 1000);
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_FALSE(client.isConnected());
+}
