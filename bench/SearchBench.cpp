@@ -74,36 +74,24 @@ void keepFastest(double &slot, double seconds)
         slot = seconds;
 }
 
-void OpenBare(benchmark::State &state)
+// Three openings each, one after the other, the fastest of each kept.
+void Openings()
 {
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        auto module = openModule(false);
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        keepFastest(opening.bare, seconds);
-        state.PauseTiming();
-        module.reset();
-        state.ResumeTiming();
-    }
-}
-
-void OpenWithKeys(benchmark::State &state)
-{
-    for (auto _ : state) {
+    for (int run = 0; run < 3; ++run) {
+        {
+            QElapsedTimer clock;
+            clock.start();
+            auto module = openModule(false);
+            keepFastest(opening.bare, clock.nsecsElapsed() / 1e9);
+        }
         QElapsedTimer clock;
         clock.start();
         auto module = openModule(true);
         const double opened = clock.nsecsElapsed() / 1e9;
         waitForKeys(*module);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
         keepFastest(opening.keyed, seconds);
         keepFastest(opening.keysAfterOpen, seconds - opened);
-        state.PauseTiming();
-        module.reset();
-        state.ResumeTiming();
     }
 }
 
@@ -228,7 +216,8 @@ void LaterKeystrokes(benchmark::State &state, int which)
     auto &[searched, bare] = series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
     for (auto _ : state) {
         state.PauseTiming();
-        QString text = key->ValueAt(ds->RowIdAt(random.bounded(ds->RecordCount()))).toText();
+        const Value value = key->ValueAt(ds->RowIdAt(random.bounded(ds->RecordCount())));
+        QString text = value.type() == Value::Type::Integer ? QString::number(value.toInteger()) : value.toText();
         text = text.left(std::min<qsizetype>(text.size(), 6));
         box->clear();
         state.ResumeTiming();
@@ -274,14 +263,21 @@ void postNames(TData &module, std::vector<double> &times, int count)
     }
 }
 
-void PostWithKeys(benchmark::State &state)
+// Posts on the module with its keys ordered and on one with none, one after
+// the other, so that both meet the same disk and the same load.
+void PostWithAndWithoutKeys(benchmark::State &state)
 {
-    TData &module = *windows->module;
-    for (auto _ : state)
-        postNames(module, posts.keyed, 2000);
+    TData &keyed = *windows->module;
+    auto bare = openModule(false);
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            postNames(keyed, posts.keyed, 10);
+            postNames(*bare, posts.bare, 10);
+        }
+    }
     // The ordering's share alone: the row announced as stored, as each post
     // does, for every key of the data set.
-    TDataSet *ds = module.N_adressen;
+    TDataSet *ds = keyed.N_adressen;
     for (int i = 0; i < 20000; ++i) {
         const TBookmark row = ds->RowIdAt(QRandomGenerator::global()->bounded(ds->RecordCount()));
         QElapsedTimer clock;
@@ -289,13 +285,6 @@ void PostWithKeys(benchmark::State &state)
         emit ds->RowStored(row);
         posts.upkeep.push_back(clock.nsecsElapsed() / 1e9);
     }
-}
-
-void PostBare(benchmark::State &state)
-{
-    auto module = openModule(false);
-    for (auto _ : state)
-        postNames(*module, posts.bare, 2000);
 }
 
 } // namespace
@@ -312,14 +301,13 @@ int main(int argc, char **argv)
     for (int which = 0; which < 4; ++which)
         benchmark::RegisterBenchmark(("Tastendruck/" + std::to_string(which)).c_str(), LaterKeystrokes, which)
             ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Post/mit Schluesseln", PostWithKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Post/ohne", PostBare)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Oeffnen/ohne Schluessel", OpenBare)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Oeffnen/mit Schluesseln", OpenWithKeys)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Post/mit und ohne Schluessel", PostWithAndWithoutKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The openings last, with no other module holding memory.
     windows.reset();
+    Openings();
 
     std::printf("\nSuchfelder, %d Adressen und %d Artikel, von der Taste bis zu den neu gezeichneten Zeilen:\n", Rows, Rows);
     std::printf("  %-38s %10s %10s %8s\n", "", "Suche", "bloss", "Faktor");

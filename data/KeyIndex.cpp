@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -208,50 +209,87 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
         quint64 head;
         quint64 label;
         RowId row;
-        std::size_t at = 0, size = 0; // a text's folded form in folded
+        quint32 size = 0;              // of the folded text
+        const char *folded = nullptr;  // the text folded once, for the order beyond its head
     };
-    std::vector<Sortable> entries;
-    entries.reserve(rows.size());
-    // Texts folded once, for the order beyond their first eight bytes.
-    std::string folded;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i % 65536 == 0 && cancel.load(std::memory_order_relaxed))
-            return;
-        const RowId row = rows[i];
-        quint64 head = 0;
-        if (!keyOf(row, cellAt(row), head))
-            continue;
-        if (kind_ == Kind::Text) {
-            const std::size_t at = folded.size();
-            AppendFolded(folded, text_[row]);
-            const std::size_t size = folded.size() - at;
-            entries.push_back({head, label(row), row, at, size});
-        } else {
-            entries.push_back({head, label(row), row});
+    struct Part
+    {
+        std::vector<Sortable> entries;
+        std::string folded;
+    };
+    auto less = [this](const Sortable &a, const Sortable &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        int c = 0;
+        if (kind_ == Kind::Text)
+            c = std::string_view(a.folded, a.size).compare(std::string_view(b.folded, b.size));
+        else
+            c = CompareNumbers(number_[a.row], number_[b.row]);
+        if (c != 0)
+            return c < 0;
+        return a.label < b.label;
+    };
+    // The rows in parts, each read, folded and sorted on a thread of its
+    // own; then merged two by two, also side by side.
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t per = (rows.size() + parts - 1) / parts;
+    std::vector<Part> part(parts);
+    auto sortPart = [&](std::size_t p) {
+        Part &into = part[p];
+        const std::size_t from = std::min(rows.size(), p * per), to = std::min(rows.size(), from + per);
+        into.entries.reserve(to - from);
+        std::vector<std::size_t> at;
+        for (std::size_t i = from; i < to; ++i) {
+            if (i % 65536 == 0 && cancel.load(std::memory_order_relaxed))
+                return;
+            const RowId row = rows[i];
+            quint64 head = 0;
+            if (!keyOf(row, cellAt(row), head))
+                continue;
+            into.entries.push_back({head, label(row), row});
+            if (kind_ == Kind::Text) {
+                at.push_back(into.folded.size());
+                AppendFolded(into.folded, text_[row]);
+            }
         }
-    }
-    const std::string_view all(folded);
-    if (kind_ == Kind::Text) {
-        std::sort(entries.begin(), entries.end(), [all](const Sortable &a, const Sortable &b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            if (const int c = all.substr(a.at, a.size).compare(all.substr(b.at, b.size)))
-                return c < 0;
-            return a.label < b.label;
+        if (kind_ == Kind::Text) {
+            at.push_back(into.folded.size());
+            for (std::size_t i = 0; i < into.entries.size(); ++i) {
+                into.entries[i].folded = into.folded.data() + at[i];
+                into.entries[i].size = quint32(at[i + 1] - at[i]);
+            }
+        }
+        std::sort(into.entries.begin(), into.entries.end(), less);
+    };
+    auto inParallel = [](std::size_t count, const std::function<void(std::size_t)> &work) {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < count; ++i)
+            threads.emplace_back(work, i);
+        if (count > 0)
+            work(0);
+        for (std::thread &t : threads)
+            t.join();
+    };
+    inParallel(parts, sortPart);
+    std::vector<std::vector<Sortable>> runs;
+    for (Part &p : part)
+        runs.push_back(std::move(p.entries));
+    while (runs.size() > 1 && !cancel.load(std::memory_order_relaxed)) {
+        std::vector<std::vector<Sortable>> merged((runs.size() + 1) / 2);
+        inParallel(merged.size(), [&](std::size_t i) {
+            if (2 * i + 1 == runs.size()) {
+                merged[i] = std::move(runs[2 * i]);
+                return;
+            }
+            const auto &a = runs[2 * i], &b = runs[2 * i + 1];
+            merged[i].resize(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[i].begin(), less);
         });
-    } else {
-        std::sort(entries.begin(), entries.end(), [this](const Sortable &a, const Sortable &b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            const Number &x = number_[a.row], &y = number_[b.row];
-            if (const int c = CompareNumbers(x, y))
-                return c < 0;
-            return a.label < b.label;
-        });
+        runs = std::move(merged);
     }
-    folded = {};
-    if (cancel.load(std::memory_order_relaxed))
+    if (cancel.load(std::memory_order_relaxed) || runs.empty())
         return;
+    const std::vector<Sortable> &entries = runs.front();
 
     blocks_.clear();
     for (std::size_t from = 0; from < entries.size(); from += BlockSize) {
