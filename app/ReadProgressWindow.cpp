@@ -86,6 +86,7 @@ void ReadProgressWindow::show()
     rows_ = new QLabel(window);
     layout->addWidget(rows_);
     window->adjustSize();
+    window->setFixedSize(window->size());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -1,19 +1,24 @@
 // Opening the address list over ODBC from PostgreSQL: 1,000,000 addresses
-// read by the ODBC client into its row store, against bare ODBC fetch loops
-// over the same command in the same run (the faster of SQLFetch with
-// SQLGetData for every column, and bound row arrays with the long column by
-// SQLGetData) that read every value and keep none.
+// read by the ODBC client into its row store, against the fastest bare
+// readers of the same command in the same run, which read every value and
+// keep none: ODBC with every column bound in row arrays (through the
+// driver's cursor as the client connects, and with the driver caching the
+// whole result), and libpq (the whole result at once, and row by row). For
+// each, the time and the most memory it added while it ran; for the client
+// also the memory its rows hold.
 //
 // Needs the PostgreSQL cluster whose port ZELM_PG_PORT names;
 // bench/odbc-bench starts one, builds and runs this.
 #include "OdbcClient.h"
 #include "OdbcConnectionString.h"
 #include "OdbcDriverManager.h"
+#include "PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <vector>
 
 namespace {
@@ -85,30 +90,43 @@ void prepareDatabase()
     std::printf("... in %.1f s\n", clock.elapsed() / 1000.0);
 }
 
-double clientSeconds = 0, getDataSeconds = 0, arraySeconds = 0, rows = 0;
-
-void keepFastest(double &best, double seconds)
+struct Figures
 {
-    if (best == 0 || seconds < best)
-        best = seconds;
+    double seconds = 0; // the fastest run
+    double peak = 0;    // bytes added at most, in that run
+    double rows = 0;
+    double held = 0;    // bytes the rows hold (the client)
+};
+Figures client, arraysCursor, arraysCached, libpqWhole, libpqRows;
+
+void keepFastest(Figures &f, double seconds, std::size_t peak, double rows)
+{
+    if (f.seconds == 0 || seconds < f.seconds) {
+        f.seconds = seconds;
+        f.peak = double(peak);
+    }
+    f.rows = rows;
 }
 
-// A bare connection on the driver manager, as the client makes it.
+// A bare connection on the driver manager, with the client's keywords;
+// without the cursor the driver caches the whole result.
 struct Bare
 {
     OdbcDriverManager api;
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
 
-    Bare()
+    explicit Bare(bool cursor)
     {
         api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
         api.SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         api.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        const auto request =
-            odbcConnectRequest(connectionString(Catalog), Driver, false, OdbcDriverFamily::PostgreSql);
-        api.SQLDriverConnectW(dbc, nullptr, (SQLWCHAR *)request.connectionString.utf16(), SQL_NTS, nullptr, 0,
-                              nullptr, SQL_DRIVER_NOPROMPT);
+        QString keywords =
+            odbcConnectRequest(connectionString(Catalog), Driver, false, OdbcDriverFamily::PostgreSql).connectionString;
+        if (!cursor)
+            keywords.replace(QStringLiteral("UseDeclareFetch=1"), QStringLiteral("UseDeclareFetch=0"));
+        api.SQLDriverConnectW(dbc, nullptr, (SQLWCHAR *)keywords.utf16(), SQL_NTS, nullptr, 0, nullptr,
+                              SQL_DRIVER_NOPROMPT);
     }
     ~Bare()
     {
@@ -125,100 +143,163 @@ struct Bare
         return st;
     }
 
-    // The C type each column is read as: integers and decimals' text as
-    // the client reads them, text as UTF-16.
-    std::vector<SQLSMALLINT> cTypes(SQLHSTMT st)
+    // How each column is bound: integers as integers, decimals as their
+    // text, text as UTF-16 in a buffer of its size (long text: 1024
+    // characters), as the client reads them.
+    struct Binding
+    {
+        SQLSMALLINT cType;
+        SQLLEN bytes;
+    };
+    std::vector<Binding> bindings(SQLHSTMT st)
     {
         SQLSMALLINT n = 0;
         api.SQLNumResultCols(st, &n);
-        std::vector<SQLSMALLINT> types;
+        std::vector<Binding> result;
         for (SQLUSMALLINT c = 1; c <= n; ++c) {
             SQLSMALLINT type = 0, digits = 0, nullable = 0, length = 0;
             SQLULEN size = 0;
             SQLWCHAR name[64];
             api.SQLDescribeColW(st, c, name, 64, &length, &type, &size, &digits, &nullable);
-            types.push_back(type == SQL_BIGINT || type == SQL_INTEGER ? SQL_C_SBIGINT
-                            : type == SQL_NUMERIC                     ? SQL_C_CHAR
-                                                                      : SQL_C_WCHAR);
+            if (type == SQL_BIGINT || type == SQL_INTEGER)
+                result.push_back({SQL_C_SBIGINT, 8});
+            else if (type == SQL_NUMERIC)
+                result.push_back({SQL_C_CHAR, SQLLEN(size + 8) & ~SQLLEN(7)});
+            else
+                result.push_back({SQL_C_WCHAR, (SQLLEN(size > 4000 ? 1024 : 2 * size) + 4) * 2});
         }
-        return types;
+        return result;
     }
 };
 
-void BareGetDataLoop(benchmark::State &state)
+void BareRowArrays(benchmark::State &state, bool cursor, Figures &figures)
 {
-    Bare bare;
+    Bare bare(cursor);
+    constexpr SQLULEN BlockRows = 1024;
     for (auto _ : state) {
+        const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
         SQLHSTMT st = bare.execute();
-        const auto types = bare.cTypes(st);
-        char buffer[16384];
-        SQLLEN ind = 0, sum = 0, n = 0;
-        while (SQL_SUCCEEDED(bare.api.SQLFetch(st))) {
-            for (std::size_t c = 0; c < types.size(); ++c) {
-                bare.api.SQLGetData(st, SQLUSMALLINT(c + 1), types[c], buffer, sizeof buffer, &ind);
-                sum += ind;
-            }
-            ++n;
+        const auto bindings = bare.bindings(st);
+        std::vector<std::vector<char>> buffers;
+        std::vector<std::vector<SQLLEN>> indicators(bindings.size(), std::vector<SQLLEN>(BlockRows));
+        for (std::size_t c = 0; c < bindings.size(); ++c) {
+            buffers.emplace_back(BlockRows * std::size_t(bindings[c].bytes));
+            bare.api.SQLBindCol(st, SQLUSMALLINT(c + 1), bindings[c].cType, buffers[c].data(), bindings[c].bytes,
+                                indicators[c].data());
         }
-        bare.api.SQLFreeHandle(SQL_HANDLE_STMT, st);
-        benchmark::DoNotOptimize(sum);
-        keepFastest(getDataSeconds, clock.nsecsElapsed() / 1e9);
-        state.counters["rows"] = double(n);
-    }
-}
-
-void BareRowArrayLoop(benchmark::State &state)
-{
-    Bare bare;
-    constexpr SQLULEN BlockRows = 512;
-    constexpr SQLLEN TextBytes = (2 * 150 + 1) * 2;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        SQLHSTMT st = bare.execute();
-        const auto types = bare.cTypes(st);
-        std::vector<std::vector<char>> buffers(types.size(), std::vector<char>(BlockRows * TextBytes));
-        std::vector<std::vector<SQLLEN>> indicators(types.size(), std::vector<SQLLEN>(BlockRows));
-        constexpr SQLUSMALLINT Long = 5; // liefbed: by SQLGetData
-        for (std::size_t c = 0; c < types.size(); ++c)
-            if (c + 1 != Long)
-                bare.api.SQLBindCol(st, SQLUSMALLINT(c + 1), types[c], buffers[c].data(), TextBytes,
-                                    indicators[c].data());
         SQLULEN fetched = 0;
         bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
         bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-        char buffer[16384];
-        SQLLEN ind = 0, sum = 0, n = 0;
+        std::vector<char> whole(64 * 1024);
+        SQLLEN sum = 0, n = 0;
         while (SQL_SUCCEEDED(bare.api.SQLFetch(st))) {
             for (SQLULEN r = 0; r < fetched; ++r) {
-                for (std::size_t c = 0; c < types.size(); ++c)
-                    sum += indicators[c][r];
-                bare.api.SQLSetPos(st, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
-                bare.api.SQLGetData(st, Long, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
-                sum += ind;
+                for (std::size_t c = 0; c < bindings.size(); ++c) {
+                    const SQLLEN ind = indicators[c][r];
+                    sum += ind > 0 ? ind + buffers[c][r * std::size_t(bindings[c].bytes)] : ind;
+                    // A value longer than its buffer: again, whole.
+                    if (bindings[c].cType != SQL_C_SBIGINT && (ind == SQL_NO_TOTAL || ind >= bindings[c].bytes - 2)) {
+                        bare.api.SQLSetPos(st, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+                        SQLLEN part = 0;
+                        while (bare.api.SQLGetData(st, SQLUSMALLINT(c + 1), bindings[c].cType, whole.data(),
+                                                   SQLLEN(whole.size()), &part)
+                               == SQL_SUCCESS_WITH_INFO)
+                            sum += part;
+                    }
+                }
             }
             n += SQLLEN(fetched);
         }
         bare.api.SQLFreeHandle(SQL_HANDLE_STMT, st);
         benchmark::DoNotOptimize(sum);
-        keepFastest(arraySeconds, clock.nsecsElapsed() / 1e9);
+        keepFastest(figures, clock.nsecsElapsed() / 1e9, memory.added(), double(n));
         state.counters["rows"] = double(n);
     }
 }
 
-void OdbcClientExecute(benchmark::State &state)
+void BareRowArraysThroughTheCursor(benchmark::State &state) { BareRowArrays(state, true, arraysCursor); }
+void BareRowArraysFromTheDriversCache(benchmark::State &state) { BareRowArrays(state, false, arraysCached); }
+
+PGconn *libpqConnection()
 {
-    OdbcClient client(Driver);
-    client.connect(connectionString(Catalog));
+    const QByteArray info = QStringLiteral("host=127.0.0.1 port=%1 dbname=zelm_bench user=zelm")
+                                .arg(qEnvironmentVariable("ZELM_PG_PORT"))
+                                .toUtf8();
+    return PQconnectdb(info.constData());
+}
+
+// Every value of a libpq result row: its length and first byte.
+qint64 touch(const PGresult *result, int row, int columns)
+{
+    qint64 sum = 0;
+    for (int c = 0; c < columns; ++c)
+        sum += PQgetisnull(result, row, c) ? -1 : PQgetlength(result, row, c) + *PQgetvalue(result, row, c);
+    return sum;
+}
+
+void LibpqWholeResult(benchmark::State &state)
+{
+    PGconn *pg = libpqConnection();
+    const QByteArray command = Command.toUtf8();
     for (auto _ : state) {
+        const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
-        auto result = client.execute(Command);
-        keepFastest(clientSeconds, clock.nsecsElapsed() / 1e9);
-        rows = double(result->rows.idCount());
+        PGresult *result = PQexec(pg, command.constData());
+        const int rows = PQntuples(result), columns = PQnfields(result);
+        qint64 sum = 0;
+        for (int r = 0; r < rows; ++r)
+            sum += touch(result, r, columns);
+        PQclear(result);
+        benchmark::DoNotOptimize(sum);
+        keepFastest(libpqWhole, clock.nsecsElapsed() / 1e9, memory.added(), rows);
         state.counters["rows"] = rows;
+    }
+    PQfinish(pg);
+}
+
+void LibpqSingleRowMode(benchmark::State &state)
+{
+    PGconn *pg = libpqConnection();
+    const QByteArray command = Command.toUtf8();
+    for (auto _ : state) {
+        const PeakMemory memory;
+        QElapsedTimer clock;
+        clock.start();
+        PQsendQuery(pg, command.constData());
+        PQsetSingleRowMode(pg);
+        qint64 sum = 0, rows = 0;
+        while (PGresult *result = PQgetResult(pg)) {
+            if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                sum += touch(result, 0, PQnfields(result));
+                ++rows;
+            }
+            PQclear(result);
+        }
+        benchmark::DoNotOptimize(sum);
+        keepFastest(libpqRows, clock.nsecsElapsed() / 1e9, memory.added(), double(rows));
+        state.counters["rows"] = double(rows);
+    }
+    PQfinish(pg);
+}
+
+void OdbcClientExecute(benchmark::State &state)
+{
+    OdbcClient odbc(Driver);
+    odbc.connect(connectionString(Catalog));
+    for (auto _ : state) {
+        std::unique_ptr<ResultSet> result;
+        {
+            const PeakMemory memory;
+            QElapsedTimer clock;
+            clock.start();
+            result = odbc.execute(Command);
+            keepFastest(client, clock.nsecsElapsed() / 1e9, memory.added(), double(result->rows.idCount()));
+        }
+        client.held = double(result->rows.bytesHeld());
+        state.counters["rows"] = client.rows;
         // Letting go of a million rows is not part of opening.
         state.PauseTiming();
         result.reset();
@@ -228,8 +309,10 @@ void OdbcClientExecute(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BareGetDataLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareRowArrayLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareRowArraysThroughTheCursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareRowArraysFromTheDriversCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibpqWholeResult)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibpqSingleRowMode)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OdbcClientExecute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -243,13 +326,24 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double baseline = std::min(getDataSeconds, arraySeconds);
-    if (baseline > 0 && clientSeconds > 0) {
-        std::printf("\nAdressen über ODBC aus PostgreSQL öffnen, %.0f Zeilen:\n", rows);
-        std::printf("  OdbcClient::execute              %8.3f s\n", clientSeconds);
-        std::printf("  bare SQLFetch + SQLGetData loop  %8.3f s\n", getDataSeconds);
-        std::printf("  bare bound row arrays loop       %8.3f s\n", arraySeconds);
-        std::printf("  ratio to the faster bare loop    %8.2f   (goal <= 1.5)\n", clientSeconds / baseline);
-    }
+    const double odbcFloor = std::min(arraysCursor.seconds, arraysCached.seconds);
+    const double libpqFloor = std::min(libpqWhole.seconds, libpqRows.seconds);
+    if (odbcFloor <= 0 || libpqFloor <= 0 || client.seconds <= 0)
+        return 0;
+    auto line = [](const char *what, const Figures &f) {
+        std::printf("  %-36s %8.3f s %9.1f MiB\n", what, f.seconds, mebibytes(f.peak));
+    };
+    std::printf("\nAdressen über ODBC aus PostgreSQL öffnen, %.0f Zeilen (Zeit, höchster Speicherzuwachs):\n",
+                client.rows);
+    line("OdbcClient::execute", client);
+    line("bare ODBC row arrays, cursor", arraysCursor);
+    line("bare ODBC row arrays, driver's cache", arraysCached);
+    line("libpq, whole result", libpqWhole);
+    line("libpq, single-row mode", libpqRows);
+    std::printf("  rows held by the client              %21.1f MiB\n", mebibytes(client.held));
+    std::printf("  time to the fastest bare ODBC reader %8.2f   (goal <= 1.15)\n", client.seconds / odbcFloor);
+    std::printf("  time to the bare reader, cursor      %8.2f\n", client.seconds / arraysCursor.seconds);
+    std::printf("  time to the faster libpq reader      %8.2f\n", client.seconds / libpqFloor);
+    std::printf("  peak to the rows held                %8.2f   (goal <= 1.5)\n", client.peak / client.held);
     return 0;
 }

@@ -1,9 +1,12 @@
 // Opening the address list N_adressen on a demo database of 1,000,000
 // addresses, through the data module as the program does, against a bare
-// sqlite3_step loop that reads every column of the same command; and the
-// memory the rows hold against their UTF-8 payload.
+// sqlite3_step loop that reads every column of the same command; the memory
+// the rows hold against their UTF-8 payload, and the most memory each adds
+// while it runs. Then a demo database of 10,000,000 addresses opened once,
+// with the default command time-out: its time and memory.
 #include "BenchDatabase.h"
 #include "Latin1GeneralCollation.h"
+#include "PeakMemory.h"
 #include "Zelmdata.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int Addresses = 1000000;
+constexpr int ManyAddresses = 10000000;
 const char *const Command = "select * from \r\nV_Alle_Kunden_Adressen_MUV\r\norder by NA2\r\n";
 
 struct Figures
@@ -25,13 +29,16 @@ struct Figures
     double rows = 0;
     double bytesHeld = 0;  // per row
     double payload = 0;    // per row
+    double peak = 0;       // bytes added at most, in the fastest run
 };
-Figures bare, client; // client: through the data set
+Figures bare, client, many; // client, many: through the data set
 
-void keepFastest(Figures &f, double seconds)
+void keepFastest(Figures &f, double seconds, std::size_t peak)
 {
-    if (f.seconds == 0 || seconds < f.seconds)
+    if (f.seconds == 0 || seconds < f.seconds) {
         f.seconds = seconds;
+        f.peak = double(peak);
+    }
 }
 
 void BareStepLoop(benchmark::State &state)
@@ -42,6 +49,7 @@ void BareStepLoop(benchmark::State &state)
     registerLatin1GeneralCollation(db);
     sqlite3_exec(db, "pragma mmap_size = 1073741824", nullptr, nullptr, nullptr);
     for (auto _ : state) {
+        const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
         sqlite3_stmt *st = nullptr;
@@ -62,7 +70,7 @@ void BareStepLoop(benchmark::State &state)
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(sum);
-        keepFastest(bare, clock.nsecsElapsed() / 1e9);
+        keepFastest(bare, clock.nsecsElapsed() / 1e9, memory.added());
         bare.rows = double(rows);
         bare.payload = double(payload) / double(rows);
         state.counters["rows"] = double(rows);
@@ -70,23 +78,26 @@ void BareStepLoop(benchmark::State &state)
     sqlite3_close(db);
 }
 
-void OpenN_adressen(benchmark::State &state)
+void Open(benchmark::State &state, int addresses, Figures &figures)
 {
     ConnectionSettings settings;
     settings.demo = false;
-    settings.catalog = benchDatabase(Addresses);
+    settings.catalog = benchDatabase(addresses);
     TData data(nullptr, settings);
     data.QRN_Reports->SetConnected(true);
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        data.N_adressen->Open();
-        keepFastest(client, clock.nsecsElapsed() / 1e9);
+        {
+            const PeakMemory memory;
+            QElapsedTimer clock;
+            clock.start();
+            data.N_adressen->Open();
+            keepFastest(figures, clock.nsecsElapsed() / 1e9, memory.added());
+        }
         const RowStore &rows = data.N_adressen->Result()->rows;
-        client.rows = double(data.N_adressen->RecordCount());
-        client.bytesHeld = double(rows.bytesHeld()) / double(rows.idCount());
-        state.counters["rows"] = client.rows;
-        state.counters["bytes_per_row"] = client.bytesHeld;
+        figures.rows = double(data.N_adressen->RecordCount());
+        figures.bytesHeld = double(rows.bytesHeld()) / double(rows.idCount());
+        state.counters["rows"] = figures.rows;
+        state.counters["bytes_per_row"] = figures.bytesHeld;
         // Letting go of a million rows is not part of opening.
         state.PauseTiming();
         data.N_adressen->Close();
@@ -94,25 +105,35 @@ void OpenN_adressen(benchmark::State &state)
     }
 }
 
+void OpenN_adressen(benchmark::State &state) { Open(state, Addresses, client); }
+void OpenTenMillionAddresses(benchmark::State &state) { Open(state, ManyAddresses, many); }
+
 } // namespace
 
 BENCHMARK(BareStepLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OpenN_adressen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenTenMillionAddresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchDatabase(Addresses);
+    benchDatabase(ManyAddresses);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bare.seconds > 0 && client.seconds > 0) {
         std::printf("\nN_adressen öffnen, %.0f Zeilen:\n", client.rows);
-        std::printf("  N_adressen->Open()      %8.3f s\n", client.seconds);
-        std::printf("  bare sqlite3_step loop  %8.3f s\n", bare.seconds);
-        std::printf("  ratio                   %8.2f   (goal <= 1.5)\n", client.seconds / bare.seconds);
+        std::printf("  N_adressen->Open()      %8.3f s  %8.1f MiB added at most\n", client.seconds,
+                    mebibytes(client.peak));
+        std::printf("  bare sqlite3_step loop  %8.3f s  %8.1f MiB added at most\n", bare.seconds, mebibytes(bare.peak));
+        std::printf("  ratio                   %8.2f   (goal <= 1.2)\n", client.seconds / bare.seconds);
         std::printf("  memory per row          %8.1f B  (payload %.1f B; goal <= %.1f B = 1.5 x payload + 32)\n",
                     client.bytesHeld, bare.payload, 1.5 * bare.payload + 32);
     }
+    if (many.seconds > 0)
+        std::printf("\nN_adressen öffnen, %.0f Zeilen (Zeitlimit 30 s je Wartezeit): %.3f s, %.1f MiB added at most,"
+                    " %.1f B per row held\n",
+                    many.rows, many.seconds, mebibytes(many.peak), many.bytesHeld);
     return 0;
 }

@@ -13,8 +13,9 @@ OdbcDriverFamily odbcDriverFamily(const QString &driverName);
 // old "SQL Server" driver of Windows; empty when none of them is installed.
 QString sqlServerDriver(const QStringList &installedDrivers);
 
-// Rows that PostgreSQL's driver fetches from its cursor at a time.
-constexpr int PostgreSqlFetchRows = 10000;
+// Rows that PostgreSQL's driver fetches from its cursor at a time: a
+// multiple of the reader's blocks of rows.
+constexpr int PostgreSqlFetchRows = 16384;
 
 // What the client needs to connect through one driver or data source.
 struct OdbcConnectRequest

@@ -268,8 +268,12 @@ void Reader::fetchAll(RowStore &rows)
         if (p.bound)
             rowBytes += p.elementBytes + SQLLEN(sizeof(SQLLEN));
     }
-    const SQLULEN blockRows =
-        blocks_ ? std::clamp<SQLULEN>(SQLULEN(BlockBytes / std::max<SQLLEN>(rowBytes, 1)), 1, MaxBlockRows) : 1;
+    // A power of two, so that a driver fetching a multiple of it at a time
+    // (PostgreSQL's) never needs a short fetch to fill a block.
+    SQLULEN blockRows = 1;
+    if (blocks_)
+        while (blockRows < MaxBlockRows && SQLLEN(2 * blockRows) * rowBytes <= BlockBytes)
+            blockRows *= 2;
 
     for (std::size_t i = 0; i < plans_.size(); ++i) {
         Plan &p = plans_[i];

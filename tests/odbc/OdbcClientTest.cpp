@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -276,9 +277,15 @@ TEST_P(OdbcClientTest, ManyRowsAreReadWhole)
                  " FROM generate_series(1, %1) AS g"_s.arg(count)
                : u"CREATE TABLE dbo.viele AS WITH RECURSIVE z(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM z"
                  " WHERE g < %1) SELECT g AS nr, 'Name ' || g AS name, g * 0.5 AS halb FROM z"_s.arg(count)});
+    std::vector<qint64> told;
+    client.setReadTick([&told](qint64 rows) { told.push_back(rows); });
     const auto r = client.execute(u"select nr, name from dbo.viele order by nr"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), RowStore::RowId(count));
+    // As the blocks of rows come in.
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), count);
     for (RowStore::RowId id : {0u, 1023u, 1024u, 12345u, RowStore::RowId(count - 1)}) {
         EXPECT_EQ(r->rows.value(id, 0), Value::integer(id + 1));
         EXPECT_EQ(r->rows.value(id, 1), Value::text(u"Name %1"_s.arg(id + 1)));

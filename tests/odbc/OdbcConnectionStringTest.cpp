@@ -53,7 +53,7 @@ TEST(OdbcConnectionStringTest, ThePairsBecomeTheDriversKeywords)
          0},
         {"PostgreSQL", u"PostgreSQL Unicode"_s, false, F::PostgreSql, u"db.local:5433"_s, u"geheim"_s,
          u"DRIVER={PostgreSQL Unicode};Servername=db.local;Port=5433;Database=QRN Reports;UID=zelm;PWD=geheim;"
-         "BoolsAsChar=0;MaxVarcharSize=10485760;MaxLongVarcharSize=1073741823;UseDeclareFetch=1;Fetch=10000"_s,
+         "BoolsAsChar=0;MaxVarcharSize=10485760;MaxLongVarcharSize=1073741823;UseDeclareFetch=1;Fetch=16384"_s,
          0},
         {"SQLite", u"SQLite3"_s, false, F::Sqlite, QString(), QString(),
          u"DRIVER={SQLite3};Database=QRN Reports;NoCreat=1"_s, 0},
