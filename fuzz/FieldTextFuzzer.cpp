@@ -29,11 +29,11 @@ struct Table
         sqlite3 *db = nullptr;
         require(sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK, "the table's file opens", path);
         require(sqlite3_exec(db,
-                                "create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
-                                " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
-                                " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
-                                " Kennung UNIQUEIDENTIFIER, Uhr TIME);"
-                                "insert into W (Id) values (1);",
+                             "create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
+                             " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
+                             " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
+                             " Kennung UNIQUEIDENTIFIER, Uhr TIME);"
+                             "insert into W (Id) values (1);",
                              nullptr, nullptr, nullptr)
                     == SQLITE_OK,
                 "the table is made");
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         field->SetText(shown);
     } catch (const Exception &) {
-        require(false, "what a field shows for editing is taken again", field->FieldName() + u' ' + text + u' ' + shown);
+        require(false, "what a field shows for editing is taken again",
+                field->FieldName() + u' ' + text + u' ' + shown);
     }
     require(field->AsValue() == taken, "what a field shows for editing gives the same value",
             field->FieldName() + u' ' + text + u' ' + shown);

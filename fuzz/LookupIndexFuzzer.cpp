@@ -31,8 +31,9 @@ QString Text(const std::string &bytes)
 struct List
 {
     // In memory where the system has such a folder: every post is a commit.
-    QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/LookupIndexFuzzer-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/LookupIndexFuzzer-XXXXXX")};
+    QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists()
+                             ? QStringLiteral("/dev/shm/LookupIndexFuzzer-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/LookupIndexFuzzer-XXXXXX")};
     QString path = folder.filePath(QStringLiteral("Liste.sqlite"));
     TADOConnection connection{nullptr};
     TADOQuery query{nullptr};
@@ -59,7 +60,8 @@ struct List
         require(sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK, "the list's file opens");
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *statement = nullptr;
-        require(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK, "a statement of the list", QString::fromUtf8(sql));
+        require(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK, "a statement of the list",
+                QString::fromUtf8(sql));
         if (texts.empty()) {
             sqlite3_step(statement);
         }
@@ -87,8 +89,7 @@ struct List
             if (v.isNull())
                 continue;
             const std::string text = v.toText().toStdString();
-            if (partialKey && !value.isEmpty() ? BeginsWithFolded(text, folded)
-                                               : CompareFolded(text, folded) == 0)
+            if (partialKey && !value.isEmpty() ? BeginsWithFolded(text, folded) : CompareFolded(text, folded) == 0)
                 return row;
         }
         return std::nullopt;
@@ -108,8 +109,7 @@ void CheckSearch(List &list, bool found, const std::optional<TBookmark> &expecte
 {
     require(found == expected.has_value(), "the search finds a row exactly when a pass over the rows does", what);
     if (found)
-        require(list.query.Bookmark() == *expected, "the search finds the row a pass over the rows finds first",
-                what);
+        require(list.query.Bookmark() == *expected, "the search finds the row a pass over the rows finds first", what);
 }
 
 } // namespace
