@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <optional>
 
 namespace {
 
@@ -94,6 +96,27 @@ bool IsSqlite(const QString &client)
     return client.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
+// A database file, over the SQLite client or SQLite's ODBC driver: no
+// server, no login.
+bool IsFile(const QString &client)
+{
+    return IsSqlite(client) || odbcDriverFamily(client) == OdbcDriverFamily::Sqlite;
+}
+
+// The file's text as UTF-8: a settings file saved as UTF-16 (with its byte
+// order mark, as Windows editors write it) is read as well.
+QByteArray Utf8(const QByteArray &content)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(content);
+    if (!encoding || *encoding == QStringConverter::Utf8)
+        return content.startsWith("\xEF\xBB\xBF") ? content.mid(3) : content;
+    QStringDecoder decode(*encoding);
+    QString text = decode(content);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
+}
+
 } // namespace
 
 QString ConnectionSettings::FilePath()
@@ -113,7 +136,7 @@ ConnectionSettings ConnectionSettings::Load()
 {
     ConnectionSettings s = LoadLogin();
     // A server login's password: the keyring's, else the environment's.
-    if (!s.demo && s.unreadable.isEmpty() && !IsSqlite(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
+    if (!s.demo && s.unreadable.isEmpty() && !IsFile(s.client) && !s.server.isEmpty() && !s.user.isEmpty())
         s.password = loginPassword(s.server, s.user, &s.keyringSilent);
     return s;
 }
@@ -133,7 +156,7 @@ ConnectionSettings ConnectionSettings::LoadLogin()
                            .arg(QDir::toNativeSeparators(file.fileName()));
         return s;
     }
-    const QByteArray content = file.readAll();
+    const QByteArray content = Utf8(file.readAll());
     bool found = false;
     const QString section = QStringLiteral("Verbindung");
     s.client = IniValue(content, section, QStringLiteral("Client"), &found);
@@ -168,7 +191,7 @@ QString ConnectionSettings::Missing() const
         return unreadable;
     if (catalog.isEmpty())
         return missingKey("Katalog");
-    if (IsSqlite(client))
+    if (IsFile(client))
         return QString();
     if (EncryptionValue(encryption).isEmpty())
         return QStringLiteral("In %1 kennt der Eintrag Verschluesselung im Abschnitt [Verbindung] nur ja, nein "

@@ -2,7 +2,9 @@
 
 #include "ConnectionString.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 OdbcDriverFamily odbcDriverFamily(const QString &driverName)
 {
@@ -168,7 +170,13 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         break;
     case OdbcDriverFamily::Sqlite:
         // The catalog is the database file; a missing one must not be made.
-        add(QStringLiteral("Database"), catalog);
+        // SQLite's driver reads a value up to the next ";" and knows no
+        // braces: a path holding either goes as a file URI, percent-encoded.
+        if (catalog.contains(u';') || catalog.contains(u'{') || catalog.contains(u'}'))
+            keywords << QStringLiteral("Database=file:")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(catalog).absoluteFilePath(), "/"));
+        else
+            add(QStringLiteral("Database"), catalog);
         keywords << QStringLiteral("NoCreat=1");
         request.attachAsDbo = catalog;
         break;

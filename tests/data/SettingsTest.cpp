@@ -118,6 +118,34 @@ TEST_F(Settings, TheFileGivesClientServerCatalogUserButNeverThePassword)
                              "Use Encryption for Data=False;Tag with column collation when possible=False"));
 }
 
+TEST_F(Settings, AFileInUtf16OrWithAByteOrderMarkIsRead)
+{
+    const QString text = QStringLiteral("[Verbindung]\r\nClient=FreeTDS\r\nServer=sql01\r\nKatalog=Lager Süd\r\n"
+                                        "Benutzer=zelm\r\n");
+    auto utf16 = [&](bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+        }
+        return bytes;
+    };
+    const std::pair<const char *, QByteArray> files[] = {
+        {"UTF-16 LE", utf16(false)},
+        {"UTF-16 BE", utf16(true)},
+        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+    };
+    for (const auto &[name, content] : files) {
+        SCOPED_TRACE(name);
+        writeIni(content);
+        const ConnectionSettings s = ConnectionSettings::Load();
+        EXPECT_EQ(s.client, QStringLiteral("FreeTDS"));
+        EXPECT_EQ(s.server, QStringLiteral("sql01"));
+        EXPECT_EQ(s.catalog, QStringLiteral("Lager Süd"));
+        EXPECT_EQ(s.user, QStringLiteral("zelm"));
+    }
+}
+
 TEST_F(Settings, EncryptionAndCertificateTrustGoIntoTheConnectionString)
 {
     env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
@@ -219,6 +247,9 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
          QStringLiteral("Für die Anmeldung zelm ist kein Kennwort hinterlegt: Bitte mit zelmdaten-passwort "
                         "im Schlüsselbund speichern oder die Umgebungsvariable ZELMDATEN_PASSWORT setzen")},
         {"[Verbindung]\nClient=FreeTDS\nServer=srv\nBenutzer=zelm\n", "pw", QString()},
+        // A database file over SQLite's driver has no server and no login.
+        {"[Verbindung]\nClient=SQLite3\nKatalog=/daten/QRN.sqlite\n", nullptr, QString()},
+        {"[Verbindung]\nClient=SQLite3\nKatalog=\n", nullptr, missing("Katalog")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);

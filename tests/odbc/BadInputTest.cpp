@@ -5,6 +5,8 @@
 #include "SqliteFile.h"
 #include "Zelmdata.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -49,5 +51,36 @@ TEST(BadInput, EachSettingThatCannotConnectEndsInItsMessage)
         EXPECT_FALSE(data.QRN_Reports->Connected());
         EXPECT_FALSE(data.N_Artikel->Active());
         EXPECT_FALSE(data.N_adressen->Active());
+    }
+}
+
+// A database file over SQLite's driver: no server and no login are asked
+// for, and a folder whose name holds the connection string's own
+// characters is opened where it is.
+TEST(BadInput, ADatabaseFileOverSqlitesDriverNeedsOnlyItsPath)
+{
+    const OdbcBackend sqlite(OdbcBackend::Kind::Sqlite);
+    if (const QString why = sqlite.missing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir dir;
+    for (const QString &folder : {u"a;b{c}d}}"_s, u"{x"_s, u"ü ; ="_s}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString path = dir.filePath(folder);
+        ASSERT_TRUE(QDir().mkpath(path));
+        const QString file = path + u"/Daten.sqlite"_s;
+        makeSqliteFile(file, {u"create table t (a INT)"_s, u"insert into t values (42)"_s});
+        ConnectionSettings s;
+        s.demo = false;
+        s.client = sqlite.driver();
+        s.catalog = file;
+        EXPECT_EQ(s.Missing(), QString());
+        TADOConnection connection(nullptr);
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+        TADOQuery query(nullptr);
+        query.SetConnection(&connection);
+        query.SetSQL({u"select a from dbo.t"_s});
+        query.Open();
+        EXPECT_EQ(query.FieldByName(u"a"_s)->AsString(), u"42"_s);
     }
 }
