@@ -263,11 +263,15 @@ void postNames(TData &module, std::vector<double> &times, int count)
     }
 }
 
-// Posts on the module with its keys ordered and on one with none, one after
-// the other, so that both meet the same disk and the same load.
+// Posts on a module with its keys ordered and on one with none, neither
+// shown in a window, one after the other, so that both meet the same disk
+// and the same load.
 void PostWithAndWithoutKeys(benchmark::State &state)
 {
-    TData &keyed = *windows->module;
+    windows.reset();
+    auto keyedModule = openModule(true);
+    waitForKeys(*keyedModule);
+    TData &keyed = *keyedModule;
     auto bare = openModule(false);
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
@@ -306,7 +310,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The openings last, with no other module holding memory.
-    windows.reset();
     Openings();
 
     std::printf("\nSuchfelder, %d Adressen und %d Artikel, von der Taste bis zu den neu gezeichneten Zeilen:\n", Rows, Rows);
@@ -331,8 +334,10 @@ int main(int argc, char **argv)
         std::printf("  mit geordneten Schluesseln  %8.1f us\n", median(posts.keyed) * 1e6);
         std::printf("  ohne                        %8.1f us\n", median(posts.bare) * 1e6);
         std::printf("  Unterschied                 %8.1f us\n", (median(posts.keyed) - median(posts.bare)) * 1e6);
-        std::printf("  Schluessel nachfuehren      %8.1f us   (Median, langsamste %.1f us; Ziel <= 50 us)\n",
-                    median(posts.upkeep) * 1e6, *std::max_element(posts.upkeep.begin(), posts.upkeep.end()) * 1e6);
+        std::vector<double> upkeep = posts.upkeep;
+        std::sort(upkeep.begin(), upkeep.end());
+        std::printf("  Schluessel nachfuehren      %8.1f us   (Median; 99 %% bis %.1f us; Ziel <= 50 us)\n",
+                    median(upkeep) * 1e6, upkeep[upkeep.size() * 99 / 100] * 1e6);
     }
     if (opening.bare > 0 && opening.keyed > 0) {
         std::printf("\nN_Artikel und N_adressen oeffnen (die schnellste von drei):\n");

@@ -47,7 +47,6 @@ public:
     KeyIndex(const KeyIndex &) = delete;
     KeyIndex &operator=(const KeyIndex &) = delete;
 
-    Kind kind() const { return kind_; }
     int column() const { return column_; }
 
     // Orders the rows given in list order, reading their cells with cellAt.

@@ -93,4 +93,39 @@ TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
     EXPECT_EQ(LookupIndex::Of(query).Fault(), QString());
 }
 
+// Rows changed, added and removed at once after the opening, before the
+// first search: the keys, ordered over the rows as they were, catch up.
+TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
+{
+    query.Open();
+    TField *artNr = query.FieldByName(QStringLiteral("ArtNr")), *kuBez1 = query.FieldByName(QStringLiteral("KuBez1"));
+    query.Last(); // 12, Zahnrad
+    query.Edit();
+    kuBez1->SetText(QStringLiteral("Anker"));
+    query.Post();
+    query.First();
+    query.Insert();
+    artNr->SetText(QStringLiteral("0-9"));
+    kuBez1->SetText(QStringLiteral("Aal"));
+    query.Post();
+    query.First();
+    query.MoveBy(2); // 120, Bolzen, behind the new row and A-100
+    ASSERT_EQ(artNr->AsString(), QStringLiteral("120"));
+    query.Delete();
+
+    const struct
+    {
+        const char *key, *value, *artNr;
+    } searches[] = {
+        {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-9"},
+        {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"},
+    };
+    for (const auto &s : searches) {
+        SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
+        FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
+        EXPECT_EQ(artNr->AsString(), QString::fromUtf8(s.artNr));
+    }
+    EXPECT_EQ(LookupIndex::Of(query).Fault(), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SearchOrder, ::testing::ValuesIn(DataBackend::All), DataBackendName());
