@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 TFmain *Fmain = nullptr;
 
@@ -24,8 +26,10 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("Zelm - Daten"));
-    move(DesignedPosition);
-    resize(DesignedOuterSize);
+    const QRect outer = WithinArea(QRect(DesignedPosition, DesignedOuterSize), screen()->availableGeometry());
+    outerSize_ = outer.size();
+    move(outer.topLeft());
+    resize(outerSize_);
 
     MainMenu1 = menuBar();
     Datei1 = MainMenu1->addMenu(QStringLiteral("&Datei"));
@@ -117,5 +121,16 @@ void TFmain::FitOuterSize()
         return;
     outerSizeFitted_ = true;
     if (windowState() == Qt::WindowNoState)
-        resize(DesignedOuterSize.shrunkBy(borders));
+        resize(outerSize_.shrunkBy(borders));
+    workspace_->SetFrameSizeFinal();
+}
+
+QRect TFmain::WithinArea(QRect designed, const QRect &area)
+{
+    if (area.isEmpty() || area.contains(designed))
+        return designed;
+    designed.setSize(designed.size().boundedTo(area.size()));
+    designed.moveLeft(std::clamp(designed.left(), area.left(), area.right() + 1 - designed.width()));
+    designed.moveTop(std::clamp(designed.top(), area.top(), area.bottom() + 1 - designed.height()));
+    return designed;
 }

@@ -35,6 +35,11 @@ public:
     void Untereinander1Click(QObject *sender);
     void Hintereinander1Click(QObject *sender);
 
+    // Where the frame goes: its designed place and outer size, moved and if
+    // need be made smaller so that it lies within the screen's available
+    // area (a small screen, a large scale factor).
+    static QRect WithinArea(QRect designed, const QRect &area);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -46,6 +51,7 @@ private:
 
     TWorkspace *workspace_;
     TWorkspace::TileDirection tileMode_ = TWorkspace::TileDirection::OneBelowAnother;
+    QSize outerSize_;
     bool outerSizeFitted_ = false;
 };
 

@@ -137,8 +137,9 @@ void TDBGrid::SetColumns(const std::vector<TColumn> &columns)
 {
     HideEditor();
     model_->SetColumns(columns);
+    // A column is at least as wide as its title in the font at hand.
     for (int i = 0; i < int(columns.size()); ++i)
-        setColumnWidth(i, columns[i].Width);
+        setColumnWidth(i, std::max(columns[i].Width, horizontalHeader()->sectionSizeHint(i)));
     selected_ = NextColumn(-1, 1, true);
     if (selected_ < 0)
         selected_ = 0;

@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "Exception.h"
+#include "FitTexts.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ void TForm::showEvent(QShowEvent *event)
     QMdiSubWindow::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        FitTexts(Client());
         PlaceOnFirstShow();
     }
 }
@@ -82,8 +84,22 @@ void TForm::PlaceOnFirstShow()
         setGeometry(workspace_->DefaultGeometry(index));
         return;
     }
-    // Centred on the frame's whole client area below its menu, status bar
-    // included, and placed relative to the workspace.
+    Centre();
+    // Centred once: on the frame as it is now, and again when the window
+    // system has given the frame its final size, unless moved meanwhile.
+    if (!workspace_->FrameSizeFinal()) {
+        const QPoint centred = pos();
+        connect(workspace_, &TWorkspace::FrameSized, this, [this, centred] {
+            if (pos() == centred)
+                Centre();
+        }, Qt::SingleShotConnection);
+    }
+}
+
+// Centred on the frame's whole client area below its menu, status bar
+// included, and placed relative to the workspace.
+void TForm::Centre()
+{
     const QWidget *frame = workspace_->window();
     QRect client = frame->rect();
     if (const auto *main = qobject_cast<const QMainWindow *>(frame); main && main->menuWidget())

@@ -47,6 +47,7 @@ protected:
 private:
     void KeepOwnSystemMenu();
     void PlaceOnFirstShow();
+    void Centre();
     void Activated();
     void FocusControl();
     QWidget *FirstTabStop() const;

@@ -80,6 +80,14 @@ QRect TWorkspace::DefaultGeometry(int creationIndex) const
                  space.height() * 3 / 4);
 }
 
+void TWorkspace::SetFrameSizeFinal()
+{
+    if (frameSizeFinal_)
+        return;
+    frameSizeFinal_ = true;
+    emit FrameSized();
+}
+
 void TWorkspace::SetWindowMenu(QMenu *menu)
 {
     windowMenu_ = menu;

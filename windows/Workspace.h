@@ -25,6 +25,11 @@ public:
     // down and to the right, so that every caption stays visible.
     void Cascade();
 
+    // The frame has the size it keeps (once the window system has framed
+    // it); a child centred on it before is centred again then.
+    void SetFrameSizeFinal();
+    bool FrameSizeFinal() const { return frameSizeFinal_; }
+
     // The entries for the children go below what the menu holds now.
     void SetWindowMenu(QMenu *menu);
 
@@ -32,6 +37,9 @@ public:
     // the default place: one cascade step per child before it, three
     // quarters of the workspace in size.
     QRect DefaultGeometry(int creationIndex) const;
+
+signals:
+    void FrameSized();
 
 private:
     // How far each cascaded child lies below and right of the one before.
@@ -41,6 +49,7 @@ private:
     QList<QMdiSubWindow *> ArrangedChildren(QRect *space);
     void RefreshWindowMenu();
 
+    bool frameSizeFinal_ = false;
     QMenu *windowMenu_ = nullptr;
     QAction *listSeparator_ = nullptr;
     QActionGroup *listEntries_ = nullptr;

@@ -97,6 +97,27 @@ TEST_F(Frame, DesignedCaptionPlaceAndOuterSize)
     EXPECT_EQ(frame->frameGeometry(), QRect(235, 203, 870, 640));
 }
 
+TEST(FramePlace, WithinTheScreensAvailableArea)
+{
+    struct Case
+    {
+        const char *what;
+        QRect area;
+        QRect expected;
+    };
+    const QRect designed(235, 203, 870, 640);
+    const Case cases[] = {
+        {"room enough", {0, 0, 1280, 1024}, designed},
+        {"exactly enough", {235, 203, 870, 640}, designed},
+        {"moved left and up", {0, 0, 1024, 768}, {154, 128, 870, 640}},
+        {"below a panel", {0, 300, 1280, 724}, {235, 300, 870, 640}},
+        {"smaller than the frame (scale factor 2)", {0, 0, 640, 512}, {0, 0, 640, 512}},
+        {"one side too small", {0, 0, 800, 1024}, {0, 203, 800, 640}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFmain::WithinArea(designed, c.area), c.expected) << c.what;
+}
+
 TEST_F(Frame, MenuTreeWithAccessKeysAndNoShortcuts)
 {
     EXPECT_EQ(texts(frame->MainMenu1->actions()), (QStringList{"&Datei", "&Fenster"}));

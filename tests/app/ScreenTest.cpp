@@ -18,6 +18,7 @@ QString Text(const QRect &r)
 class Screen : public ::testing::Test
 {
 protected:
+    explicit Screen(QProcessEnvironment extra = {}) : program(x, extra) {}
     void SetUp() override
     {
         ASSERT_FALSE(x.display().isEmpty()) << "Xvfb or openbox did not start (scripts/install-deps --test)";
@@ -44,7 +45,7 @@ protected:
     }
 
     XServer x{XServer::WithWindowManager};
-    ProbedProgram program{x};
+    ProbedProgram program;
 };
 
 } // namespace
@@ -138,4 +139,138 @@ TEST_F(Screen, TheFocusStaysWithTheControlThroughRestoringAndNavigatorClicks)
             EXPECT_TRUE(FocusIs(focus)) << "after navigator click " << click << ": " << program.Focus().toStdString();
         }
     }
+}
+
+// Started, the detail window stands in the middle of the frame as the
+// window manager has framed it.
+TEST_F(Screen, TheDetailWindowIsCentredOnTheFramedFrame)
+{
+    const QJsonObject state = program.State();
+    const QRect client = ProbedProgram::Rect(ProbedProgram::Widget(state, QStringLiteral("Fmain")), "client");
+    const QJsonObject detail = ProbedProgram::Widget(state, QStringLiteral("Fartikeldetail"));
+    const QRect outer = ProbedProgram::Rect(detail);
+    const QJsonArray pos = detail[QStringLiteral("pos")].toArray();
+    EXPECT_EQ(QPoint(pos[0].toInt(), pos[1].toInt()),
+              QPoint((client.width() - outer.width()) / 2, (client.height() - outer.height()) / 2))
+        << "frame client " << Text(client).toStdString();
+}
+
+// In the font the desktop gives, no two controls of a window overlap and
+// every text has the room it needs, column titles too.
+TEST_F(Screen, NoControlsOverlapAndEveryTextFits)
+{
+    const QJsonArray widgets = program.State()[QStringLiteral("widgets")].toArray();
+    auto parentOf = [](const QString &path) { return path.section(u'/', 0, -2); };
+    for (const QJsonValue w : widgets) {
+        const QString path = w[QStringLiteral("path")].toString();
+        SCOPED_TRACE(path.toStdString());
+        const QRect r = ProbedProgram::Rect(w.toObject());
+        if (w[QStringLiteral("needs")].isDouble()) {
+            EXPECT_LE(w[QStringLiteral("needs")].toInt(), r.width()) << w[QStringLiteral("text")].toString().toStdString();
+        }
+        for (const QJsonValue section : w[QStringLiteral("sections")].toArray()) {
+            EXPECT_LE(section[QStringLiteral("needs")].toInt(), section[QStringLiteral("width")].toInt())
+                << section[QStringLiteral("title")].toString().toStdString();
+        }
+        if (!path.contains(u'/'))
+            continue; // a window
+        for (const QJsonValue other : widgets) {
+            const QString otherPath = other[QStringLiteral("path")].toString();
+            if (otherPath != path && parentOf(otherPath) == parentOf(path)) {
+                EXPECT_FALSE(r.intersects(ProbedProgram::Rect(other.toObject())))
+                    << "overlaps " << otherPath.toStdString();
+            }
+        }
+    }
+}
+
+// A click into a control of a child that is not active activates the child
+// with the focus in that control; in a grid the click lands on its cell.
+TEST_F(Screen, AClickIntoAnInactiveWindowFocusesWhatWasClicked)
+{
+    program.Keys({QStringLiteral("alt+f"), QStringLiteral("n")}); // side by side
+    Choose(2);
+    ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/Panel1/suche")));
+    program.Type(QStringLiteral("Sch"));
+
+    program.Click(program.Rect(QStringLiteral("Fartikeldetail/DBEdit4")).center());
+    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikeldetail/DBEdit4"))) << program.Focus().toStdString();
+    EXPECT_TRUE(program.Widget(QStringLiteral("Fartikeldetail"))[QStringLiteral("active")].toBool());
+
+    const QJsonObject grid = program.Widget(QStringLiteral("Fartikel/DBGrid1"));
+    const QRect cell = ProbedProgram::Rect(grid, "cell");
+    const QPoint below = cell.center() + QPoint(cell.width(), 2 * (cell.height() + 1));
+    program.Click(below);
+    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikel/DBGrid1"))) << program.Focus().toStdString();
+    EXPECT_TRUE(ProbedProgram::Rect(program.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell").contains(below))
+        << "the clicked cell is the current one";
+}
+
+// Insert, then a click on another row: the untouched new row goes, and the
+// row that was under the pointer becomes the current one.
+TEST_F(Screen, AClickAfterAnUntouchedNewRowLandsOnTheRowClicked)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList toRow;  // from the first row, with the focus in the grid
+        QStringList newRow; // how the new row comes
+        int rowsBelow;      // where the click goes, from the new row
+    };
+    const std::vector<Case> cases{
+        {"inserted, a row below clicked", {"Down", "Down"}, {"Insert"}, 3},
+        {"inserted, a row above clicked", {"Down", "Down", "Down"}, {"Insert"}, -2},
+        {"appended at the end, a row above clicked", {"ctrl+End"}, {"Down"}, -2},
+    };
+    Choose(2);
+    ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/Panel1/suche")));
+    program.Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/DBGrid1")));
+    const QString artNr = QStringLiteral("Fartikeldetail/DBEdit2");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        program.Keys({QStringLiteral("ctrl+Home")});
+        program.Keys(c.toRow);
+        // The article that the click is to reach, seen in the detail window.
+        const int steps = c.newRow.first() == u"Insert" ? c.rowsBelow - (c.rowsBelow > 0 ? 1 : 0) : c.rowsBelow + 1;
+        const QString key = steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up");
+        const QString back = steps > 0 ? QStringLiteral("Up") : QStringLiteral("Down");
+        for (int i = 0; i < std::abs(steps); ++i)
+            program.Keys({key});
+        const QString expected = TextOf(artNr);
+        for (int i = 0; i < std::abs(steps); ++i)
+            program.Keys({back});
+
+        program.Keys(c.newRow);
+        ASSERT_TRUE(ProbedProgram::WaitFor([&] { return TextOf(artNr).isEmpty(); })) << "a new row";
+        const QRect cell = ProbedProgram::Rect(program.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell");
+        program.Click(cell.center() + QPoint(0, c.rowsBelow * (cell.height() + 1)));
+        EXPECT_TRUE(ProbedProgram::WaitFor([&] { return TextOf(artNr) == expected; }))
+            << "expected " << expected.toStdString() << ", got " << TextOf(artNr).toStdString();
+    }
+}
+
+namespace {
+
+class ScaledScreen : public Screen
+{
+protected:
+    ScaledScreen() : Screen(Scaled()) {}
+    static QProcessEnvironment Scaled()
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        return env;
+    }
+};
+
+} // namespace
+
+// At twice the scale the designed frame is larger than the screen: it is
+// placed within it.
+TEST_F(ScaledScreen, TheFrameLiesWithinTheScreen)
+{
+    const QRect frame = x.FramedGeometry(program.frame());
+    ASSERT_TRUE(frame.isValid());
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(frame)) << Text(frame).toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <climits>
 #include <QTest>
 
 XServer::XServer(Desktop desktop)
@@ -79,6 +81,35 @@ QString XServer::window(const QString &namePattern, int waitMs) const
         QTest::qWait(100);
     }
     return QString();
+}
+
+namespace {
+
+QString Output(const QProcessEnvironment &env, const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    return tool.waitForFinished(20000) ? QString::fromUtf8(tool.readAllStandardOutput()) : QString();
+}
+
+} // namespace
+
+QRect XServer::FramedGeometry(const QString &window) const
+{
+    const QString info = Output(environment(), QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    auto value = [&info](const char *name) {
+        const auto m = QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
+    };
+    const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    // left, right, top, bottom
+    const QString extents = Output(environment(), QStringLiteral("xprop"),
+                                   {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (client.x() == INT_MIN || client.y() == INT_MIN || !m.hasMatch())
+        return QRect();
+    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
 }
 
 bool XServer::Screenshot(const QString &path) const

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +30,9 @@ public:
     // The first visible window whose name matches, waiting for it a while
     // (up to `waitMs`); empty when none appears.
     QString window(const QString &namePattern, int waitMs = 30000) const;
+    // The window with the window manager's frame around it, in the
+    // screen's pixels; invalid when X does not tell.
+    QRect FramedGeometry(const QString &window) const;
     // The whole screen as a PNG file at path (for a look at what it shows).
     bool Screenshot(const QString &path) const;
 

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <climits>
 #include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,7 +178,54 @@ TEST_F(Windows, AClosedChildIsMinimisedAndRestoredWithItsRowAndSearchText)
     EXPECT_EQ(QApplication::focusWidget(), FAdressen->suchADR);
 }
 
-TEST_F(Windows, ControlsStandWhereTheyAreDesigned)
+namespace {
+
+// The windows in a font as high as the usual one, its letters spaced by
+// this percentage: narrower, as it is, or wider.
+class InAFont : public Windows, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        QFont font = before;
+        font.setLetterSpacing(QFont::PercentageSpacing, GetParam());
+        QApplication::setFont(font);
+        Windows::SetUp();
+    }
+    void TearDown() override
+    {
+        Windows::TearDown();
+        QApplication::setFont(before);
+    }
+    const QFont before = QApplication::font();
+};
+
+// The width a control's text needs; 0 for one without text.
+int TextWidth(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ? w->sizeHint().width() : 0;
+}
+
+bool SameRow(const QRect &a, const QRect &b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// The nearest left edge of a sibling to the right of the control in its row.
+int NextLeft(const QWidget *w)
+{
+    int next = INT_MAX;
+    for (const QWidget *s : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (s != w && s->isVisible() && SameRow(s->geometry(), w->geometry()) && s->x() > w->x())
+            next = std::min(next, s->x());
+    return next;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(LetterSpacing, InAFont, ::testing::Values(70, 100, 140));
+
+// Controls stand where they are designed, scaled by the text height; a text
+// wider than its control makes it grow, and what stands to its right moves
+// along; nothing overlaps, no text is cut.
+TEST_P(InAFont, ControlsStandWhereTheyAreDesignedAndTheirTextsFit)
 {
     struct Placed
     {
@@ -213,16 +262,35 @@ TEST_F(Windows, ControlsStandWhereTheyAreDesigned)
         {Fartikeldetail->DBEdit5, "", {10, 295, 220, 21}},
     };
     const TForm *form = FAdressen;
+    bool allFit = true;
+    for (const Placed &p : placed)
+        allFit = allFit && (p.designed.width() < 0 || TextWidth(p.control) <= form->Scaled(p.designed.width()));
+    if (GetParam() < 100) {
+        EXPECT_TRUE(allFit) << "narrow letters fit the designed widths";
+    }
+    if (GetParam() > 100) {
+        EXPECT_EQ(Fartikel->artnr->x(), Fartikel->kubez->geometry().right() + 1) << "moved along";
+        EXPECT_EQ(FAdressen->Kdnr->x(), FAdressen->Name->geometry().right() + 1) << "moved along";
+    }
     for (const Placed &p : placed) {
         SCOPED_TRACE(p.control->objectName().toStdString() + " " + p.text.toStdString());
         const QRect r = p.control->geometry();
-        EXPECT_EQ(r.topLeft(), QPoint(form->Scaled(p.designed.x()), form->Scaled(p.designed.y())));
-        if (p.designed.width() > 0)
-            EXPECT_EQ(r.width(), form->Scaled(p.designed.width()));
-        else if (p.designed.width() == -1)
+        const QPoint designed(form->Scaled(p.designed.x()), form->Scaled(p.designed.y()));
+        EXPECT_EQ(r.y(), designed.y());
+        if (allFit) {
+            EXPECT_EQ(r.x(), designed.x()) << "every text fits: the designed place";
+        } else {
+            EXPECT_GE(r.x(), designed.x());
+        }
+        EXPECT_GE(r.width(), TextWidth(p.control)) << "the text fits";
+        if (p.designed.width() > 0 && TextWidth(p.control) <= form->Scaled(p.designed.width())) {
+            EXPECT_EQ(r.width(), std::min(form->Scaled(p.designed.width()), NextLeft(p.control) - r.x()))
+                << "the designed width, up to the next control";
+        } else if (p.designed.width() == -1) {
             EXPECT_EQ(r.width(), p.control->sizeHint().width());
-        else
+        } else if (p.designed.width() == -2) {
             EXPECT_EQ(r.width(), p.control->parentWidget()->width()) << "across the window";
+        }
         if (p.designed.height() != 13) {
             EXPECT_EQ(r.height(), form->Scaled(p.designed.height()));
         }
@@ -231,6 +299,11 @@ TEST_F(Windows, ControlsStandWhereTheyAreDesigned)
         }
         if (label(p.control)) {
             EXPECT_EQ(label(p.control)->text(), p.text);
+        }
+        for (const Placed &other : placed) {
+            if (other.control != p.control && other.control->parentWidget() == p.control->parentWidget()) {
+                EXPECT_FALSE(r.intersects(other.control->geometry())) << "overlaps " << other.text.toStdString();
+            }
         }
     }
     EXPECT_EQ(FAdressen->DBGrid1->geometry().top(), FAdressen->Panel1->geometry().bottom() + 1)
@@ -242,13 +315,20 @@ TEST_F(Windows, ControlsStandWhereTheyAreDesigned)
     EXPECT_EQ(Fartikeldetail->windowTitle(), QStringLiteral("Fartikeldetail"));
 }
 
-TEST_F(Windows, GridColumnsHaveTheirDesignedWidths)
+// Columns have their designed widths, or the width their titles need.
+TEST_P(InAFont, GridColumnsHaveTheirDesignedWidthsOrTheirTitles)
 {
-    const std::vector<int> adressen{43, 190, 148, 29, 168, 41, 166};
-    for (int c = 0; c < int(adressen.size()); ++c)
-        EXPECT_EQ(FAdressen->DBGrid1->columnWidth(c), FAdressen->Scaled(adressen[c])) << c;
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(Fartikel->DBGrid1->columnWidth(c), Fartikel->Scaled(120)) << c;
+    const std::vector<std::pair<TDBGrid *, std::vector<int>>> grids{
+        {FAdressen->DBGrid1, {43, 190, 148, 29, 168, 41, 166}},
+        {Fartikel->DBGrid1, {120, 120, 120, 120, 120}},
+    };
+    for (const auto &[grid, widths] : grids) {
+        for (int c = 0; c < int(widths.size()); ++c) {
+            SCOPED_TRACE(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            const int title = grid->horizontalHeader()->sectionSizeHint(c);
+            EXPECT_EQ(grid->columnWidth(c), std::max(FAdressen->Scaled(widths[c]), title));
+        }
+    }
 }
 
 TEST_F(Windows, NoTooltipsAndGermanNamesWhereNothingIsShown)
