@@ -223,9 +223,17 @@ void LookupIndex::AssignLabel(TBookmark row)
         if (at == count)
             return; // gone again
     }
+    // Rows added while the keys were being ordered may still have none:
+    // the neighbours are the nearest rows that have one.
     const KeyIndex::Labels &labels = *labels_;
-    const quint64 before = at > 0 ? labels[dataSet_.RowIdAt(at - 1)] : 0;
-    const quint64 after = at + 1 < count ? labels[dataSet_.RowIdAt(at + 1)] : std::numeric_limits<quint64>::max();
+    auto labelAt = [&](int i) { return TBookmark(dataSet_.RowIdAt(i)) < labels.size() ? labels[dataSet_.RowIdAt(i)] : 0; };
+    int previous = at - 1, next = at + 1;
+    while (previous >= 0 && labelAt(previous) == 0)
+        --previous;
+    while (next < count && labelAt(next) == 0)
+        ++next;
+    const quint64 before = previous >= 0 ? labelAt(previous) : 0;
+    const quint64 after = next < count ? labelAt(next) : std::numeric_limits<quint64>::max();
     if (after - before >= 2)
         (*labels_)[row] = before + (after - before) / 2;
     else

@@ -103,13 +103,21 @@ TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
     query.Edit();
     kuBez1->SetText(QStringLiteral("Anker"));
     query.Post();
+    // Two new rows side by side behind the first row, the second behind the
+    // first.
     query.First();
+    query.Next();
     query.Insert();
     artNr->SetText(QStringLiteral("0-9"));
     kuBez1->SetText(QStringLiteral("Aal"));
     query.Post();
+    query.Next();
+    query.Insert();
+    artNr->SetText(QStringLiteral("0-8"));
+    kuBez1->SetText(QStringLiteral("Aa"));
+    query.Post();
     query.First();
-    query.MoveBy(2); // 120, Bolzen, behind the new row and A-100
+    query.MoveBy(3); // 120, Bolzen, behind A-100 and the new rows
     ASSERT_EQ(artNr->AsString(), QStringLiteral("120"));
     query.Delete();
 
@@ -117,8 +125,9 @@ TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
     {
         const char *key, *value, *artNr;
     } searches[] = {
-        {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-9"},
-        {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"},
+        {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-8"},
+        {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"}, {"artnr", "0-8", "0-8"},
+        {"artnr", "0-9", "0-9"},
     };
     for (const auto &s : searches) {
         SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
