@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 
 #include "Exception.h"
+#include "ProviderRefusal.h"
 
 TADOConnection::TADOConnection(QObject *owner) : QObject(owner) {}
 
@@ -21,7 +22,13 @@ void TADOConnection::Open()
         return;
     if (!client_)
         throw EDatabaseError(QStringLiteral("%1: Keine Datenbankverbindung eingerichtet").arg(objectName()));
-    client_->connect(connectionString_);
+    try {
+        client_->connect(connectionString_);
+    } catch (const EDatabaseError &e) {
+        if (auto explained = explainedRefusal(e, objectName()))
+            throw *explained;
+        throw;
+    }
 }
 
 void TADOConnection::Close()

@@ -1,5 +1,7 @@
 #include "TADOQuery.h"
 
+#include "ProviderRefusal.h"
+
 TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
 
 QString TADOQuery::CommandText() const
@@ -15,12 +17,32 @@ std::unique_ptr<ResultSet> TADOQuery::OpenResult()
     if (!connection_)
         DatabaseError(QStringLiteral("Verbindung fehlt"));
     connection_->Open();
-    return connection_->Client()->execute(CommandText());
+    try {
+        return connection_->Client()->execute(CommandText());
+    } catch (const EDatabaseError &e) {
+        if (auto explained = explainedRefusal(e, objectName()))
+            throw *explained;
+        throw;
+    }
 }
 
 std::vector<Value> TADOQuery::WriteRow(const RowWrite &write)
 {
     if (!connection_->Connected())
         DatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
-    return connection_->Client()->writeRow(Result()->columns, write);
+    const std::vector<ColumnDescription> &columns = Result()->columns;
+    try {
+        return connection_->Client()->writeRow(columns, write);
+    } catch (const EDatabaseError &e) {
+        // Named by the table the row goes to, where the result tells it.
+        QString list = objectName();
+        for (const ColumnDescription &c : columns)
+            if (!c.baseTable.isEmpty()) {
+                list = c.baseTable;
+                break;
+            }
+        if (auto explained = explainedRefusal(e, list, columns))
+            throw *explained;
+        throw;
+    }
 }

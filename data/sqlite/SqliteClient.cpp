@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -27,6 +28,38 @@ struct Finalize
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// SQLite says "no such table" with its general error code only: where a
+// name that the statement reads from (after FROM or JOIN) is no table or
+// view of the file, the failure is told by the standard state for a missing
+// object.
+EDatabaseError missingObject(sqlite3 *db, const char *sql, EDatabaseError error)
+{
+    if (error.nativeCode() != SQLITE_ERROR)
+        return error;
+    static const QRegularExpression source(QStringLiteral("\\b(?:from|join)\\s+([\\w.\"\\[\\]`]+)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "select count(*) from main.sqlite_schema where type in ('table', 'view') and name = ?1 "
+                               "collate nocase",
+                           -1, &raw, nullptr)
+        != SQLITE_OK)
+        return error;
+    Statement st(raw);
+    for (const QRegularExpressionMatch &m : source.globalMatch(QString::fromUtf8(sql))) {
+        QString name = m.captured(1).section(u'.', -1);
+        name.remove(u'"').remove(u'[').remove(u']').remove(u'`');
+        if (name.isEmpty())
+            continue;
+        sqlite3_reset(raw);
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(raw, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 0)
+            return EDatabaseError(error.message(), QStringLiteral("42S02"), error.nativeCode());
+    }
+    return error;
+}
 
 // A lock another connection holds is waited for as long as a statement may run.
 int lockWaitMs(int commandTimeoutSeconds)
@@ -400,8 +433,9 @@ std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
 
     while (tail < end) {
         sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
-            throw failure();
+        const char *const statement = tail;
+        if (sqlite3_prepare_v2(db_, statement, int(end - statement), &raw, &tail) != SQLITE_OK)
+            throw missingObject(db_, statement, failure());
         if (!raw)
             continue; // only blanks or a comment
         Statement st(raw);

@@ -184,10 +184,16 @@ TEST_P(DataModule, OutcomeOfStartUp)
             expected.clear();
         TData data(nullptr, settings());
         const QString shown = messageOf([&] { data.OnCreate(&data); });
-        EXPECT_EQ(shown, expected.isEmpty() ? QStringLiteral("<keine Ausnahme>") : expected);
+        if (c.message.startsWith(u"client:") && !opens) {
+            // The client's own text, after a German sentence where its code
+            // tells what happened.
+            EXPECT_TRUE(shown == expected || shown.endsWith(u'\n' + expected)) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, expected.isEmpty() ? QStringLiteral("<keine Ausnahme>") : expected);
+        }
         // One line, as SQLite says it (PostgreSQL's driver adds a line of its own).
         if (!backend.pg()) {
-            EXPECT_FALSE(shown.contains(u"\n"));
+            EXPECT_FALSE(shown.section(u'\n', shown == expected ? 0 : 1).contains(u"\n"));
         }
         EXPECT_EQ(data.QRN_Reports->Connected(), c.connected);
         EXPECT_EQ(data.N_Artikel->Active(), c.artikel);
