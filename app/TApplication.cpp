@@ -50,6 +50,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     title_ = TitleFor(applicationFilePath());
     readProgress_ = std::make_unique<ReadProgressWindow>(title_);
     ReadProgress::Install(readProgress_.get());
+    DatabaseWait::Install(&busyCursor_);
     // The main window's close ends the run (notify), not the last window.
     setQuitOnLastWindowClosed(false);
     // The program's icon: every window without one of its own shows it.
@@ -73,6 +74,7 @@ TApplication::~TApplication()
 {
     DestroyComponents();
     ReadProgress::Install(nullptr);
+    DatabaseWait::Install(nullptr);
 }
 
 std::vector<QObject *> TApplication::Components() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyCursor.h"
 #include "ReadProgressWindow.h"
 #include "TDataModule.h"
 
@@ -72,6 +73,7 @@ private:
 
     QString title_;
     std::unique_ptr<ReadProgressWindow> readProgress_;
+    BusyCursor busyCursor_;
     QPointer<QWidget> mainForm_;
     struct Component
     {

@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 
 #include "Exception.h"
+#include "DatabaseWait.h"
 #include "ProviderRefusal.h"
 
 TADOConnection::TADOConnection(QObject *owner) : QObject(owner) {}
@@ -22,6 +23,7 @@ void TADOConnection::Open()
         return;
     if (!client_)
         throw EDatabaseError(QStringLiteral("%1: Keine Datenbankverbindung eingerichtet").arg(objectName()));
+    const WaitingForDatabase waiting;
     try {
         client_->connect(connectionString_);
     } catch (const EDatabaseError &e) {

@@ -1,5 +1,6 @@
 #include "TADOQuery.h"
 
+#include "DatabaseWait.h"
 #include "ProviderRefusal.h"
 
 TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
@@ -31,6 +32,7 @@ std::vector<Value> TADOQuery::WriteRow(const RowWrite &write)
     if (!connection_->Connected())
         DatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
     const std::vector<ColumnDescription> &columns = Result()->columns;
+    const WaitingForDatabase waiting;
     try {
         return connection_->Client()->writeRow(columns, write);
     } catch (const EDatabaseError &e) {

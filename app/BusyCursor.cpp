@@ -1,0 +1,13 @@
+#include "BusyCursor.h"
+
+#include <QApplication>
+
+void BusyCursor::waitBegins()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void BusyCursor::waitEnds()
+{
+    QApplication::restoreOverrideCursor();
+}
