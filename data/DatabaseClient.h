@@ -22,8 +22,10 @@ public:
     virtual void close() = 0;
     virtual bool isConnected() const = 0;
 
-    // How long one statement may run or wait for a lock another user holds
-    // before it fails, 30 seconds unless set; set before connecting.
+    // How long one statement may wait for the database before it fails: for
+    // its answer, for each next block of rows while they are read (a long
+    // list that comes in steadily is read whole), or for a lock another user
+    // holds; 30 seconds unless set; set before connecting.
     virtual void setCommandTimeout(int seconds) = 0;
 
     // Runs the text unchanged and returns the first of its results that has
