@@ -1,5 +1,4 @@
-#include "ConnectionSettings.h"
-#include "DataBackends.h"
+#include "BackendQueryTest.h"
 #include "SqliteFile.h"
 #include "TADOQuery.h"
 
@@ -148,19 +147,13 @@ namespace {
 
 // Over every backend: the SQLite client, and the ODBC client to SQLite's
 // driver and to PostgreSQL.
-class Fields : public ::testing::TestWithParam<DataBackend::Kind>
+class Fields : public BackendQueryTest
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
-
-    void SetUp() override
+    void prepare() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const ConnectionSettings s = backend.create({
+        make({
             QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
                            " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
                            " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
@@ -170,16 +163,12 @@ protected:
                            " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'ab', 3)"),
             QStringLiteral("insert into W (Id) values (2)"),
         });
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
         query.setObjectName(QStringLiteral("W"));
         query.SetConnection(&connection);
         query.SetSQL({QStringLiteral("select * from W order by Id desc")});
         query.Open();
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
-
-    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
 };
 
 } // namespace

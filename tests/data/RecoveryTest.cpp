@@ -1,4 +1,4 @@
-#include "DataBackends.h"
+#include "BackendQueryTest.h"
 #include "SqliteFile.h"
 #include "TADOConnection.h"
 #include "TADOQuery.h"
@@ -11,24 +11,16 @@
 
 namespace {
 
-class Recovery : public ::testing::TestWithParam<DataBackend::Kind>
+class Recovery : public BackendQueryTest
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
-
-    void SetUp() override
+    void prepare() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        const ConnectionSettings s = backend.create({
+        make({
             QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150))"),
             QStringLiteral("insert into Kunden values (1, 'Müller')"),
             QStringLiteral("insert into Kunden values (2, 'Bauer')"),
         });
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
         // The post's patience, short so that the lock outlasts it quickly.
         connection.Client()->setCommandTimeout(1);
         query.setObjectName(QStringLiteral("Q"));
@@ -36,8 +28,6 @@ protected:
         query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
         query.Open();
     }
-    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
-    QByteArray db(const QString &sql) { return backend.scalar(sql); }
 };
 
 struct Write

@@ -1,5 +1,4 @@
-#include "ConnectionSettings.h"
-#include "DataBackends.h"
+#include "BackendQueryTest.h"
 #include "FindFirstMatch.h"
 #include "SqliteClient.h"
 #include "SqliteFile.h"
@@ -73,17 +72,11 @@ QStringList Schema(const DataBackend &backend)
     return sql;
 }
 
-class WriteBack : public ::testing::TestWithParam<DataBackend::Kind>
+class WriteBack : public BackendQueryTest
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
-
-    void SetUp() override
+    void prepare() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         make(Schema(backend));
         query.setObjectName(QStringLiteral("Q"));
@@ -92,23 +85,12 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
 public:
-    // A new database from the statements; the connection is set up for it.
-    void make(const QStringList &statements)
-    {
-        query.Close();
-        connection.Close();
-        const ConnectionSettings s = backend.create(statements);
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
-    }
     void open(const QString &sql)
     {
         query.Close();
         query.SetSQL({sql});
         query.Open();
     }
-    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
-    QByteArray db(const QString &sql) { return backend.scalar(sql); }
     // The values of `expression` over `rows` (a query's FROM and what
     // follows), in their order, joined by `separator`.
     QByteArray joined(const QString &expression, const QString &rows, const QString &separator)

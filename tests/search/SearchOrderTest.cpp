@@ -1,5 +1,4 @@
-#include "ConnectionSettings.h"
-#include "DataBackends.h"
+#include "BackendQueryTest.h"
 #include "FindFirstMatch.h"
 #include "LookupIndex.h"
 #include "TADOQuery.h"
@@ -21,20 +20,12 @@ const QStringList Schema{
                    " ('B-8', 'Strassenfeger'), ('B-7', 'Straßenbesen'), ('12', 'Zahnrad')"),
 };
 
-class SearchOrder : public ::testing::TestWithParam<DataBackend::Kind>
+class SearchOrder : public BackendQueryTest
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
-
-    void SetUp() override
+    void prepare() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        const ConnectionSettings s = backend.create(Schema);
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
+        make(Schema);
         query.setObjectName(QStringLiteral("N_Artikel"));
         query.SetConnection(&connection);
         query.SetSQL({QStringLiteral("select * from Artikel order by KuBez1")});

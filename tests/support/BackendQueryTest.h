@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DataBackends.h"
+#include "TADOConnection.h"
+#include "TADOQuery.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// A suite over the table of backends: a connection and a query for the
+// backend the test runs on. The test is skipped where its backend cannot run
+// here; otherwise prepare() makes what the test needs.
+class BackendQueryTest : public ::testing::TestWithParam<DataBackend::Kind>
+{
+protected:
+    DataBackend backend{GetParam()};
+    TADOConnection connection{nullptr};
+    TADOQuery query{nullptr};
+
+    void SetUp() final
+    {
+        if (const QString why = backend.missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        prepare();
+    }
+    virtual void prepare() = 0;
+
+public:
+    // A new database after the statements; the connection is set up for it.
+    void make(const QStringList &statements)
+    {
+        query.Close();
+        connection.Close();
+        const ConnectionSettings s = backend.create(statements);
+        connection.SetConnectionString(s.ConnectionString());
+        connection.SetClient(s.MakeClient());
+    }
+    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
+    QByteArray db(const QString &sql) { return backend.scalar(sql); }
+};
