@@ -5,25 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-SQLWCHAR *wide(const QString &text)
-{
-    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(text.utf16()));
-}
-
-// Column `number` of the catalogue row the statement stands on, as text.
-QString cell(const OdbcStatement &statement, SQLUSMALLINT number)
-{
-    SQLWCHAR text[512] = {};
-    SQLLEN ind = 0;
-    statement.check(statement.api().SQLGetData(statement.handle(), number, SQL_C_WCHAR, text,
-                                               sizeof text - sizeof(SQLWCHAR), &ind));
-    return ind == SQL_NULL_DATA ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t *>(text));
-}
-
-} // namespace
-
 OdbcCatalog::OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret)
     : api_(api), connection_(connection), secret_(secret)
 {
@@ -36,11 +17,11 @@ const QStringList &OdbcCatalog::primaryKey(const QString &schema, const QString 
     if (found != keys_.end())
         return found->second;
     OdbcStatement statement(api_, connection_, secret_);
-    statement.check(api_.SQLPrimaryKeysW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : wide(schema),
-                                         schema.isEmpty() ? 0 : SQL_NTS, wide(table), SQL_NTS));
+    statement.check(api_.SQLPrimaryKeysW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : odbcText(schema),
+                                         schema.isEmpty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS));
     QStringList columns;
     while (statement.check(api_.SQLFetch(statement.handle())) != SQL_NO_DATA) {
-        const QString name = cell(statement, 4); // COLUMN_NAME
+        const QString name = statement.text(4); // COLUMN_NAME
         if (!name.isEmpty())
             columns << name;
     }
@@ -53,11 +34,11 @@ std::optional<QByteArray> OdbcCatalog::declaredType(const QString &schema, const
     auto found = declared_.find(key);
     if (found == declared_.end()) {
         OdbcStatement statement(api_, connection_, secret_);
-        statement.check(api_.SQLColumnsW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : wide(schema),
-                                         schema.isEmpty() ? 0 : SQL_NTS, wide(table), SQL_NTS, nullptr, 0));
+        statement.check(api_.SQLColumnsW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : odbcText(schema),
+                                         schema.isEmpty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS, nullptr, 0));
         std::map<QString, QByteArray> types;
         while (statement.check(api_.SQLFetch(statement.handle())) != SQL_NO_DATA)
-            types[cell(statement, 4).toLower()] = cell(statement, 6).toUtf8(); // COLUMN_NAME, TYPE_NAME
+            types[statement.text(4).toLower()] = statement.text(6).toUtf8(); // COLUMN_NAME, TYPE_NAME
         found = declared_.emplace(key, std::move(types)).first;
     }
     const auto type = found->second.find(column.toLower());
@@ -70,13 +51,13 @@ std::vector<QStringList> OdbcCatalog::query(const QString &text, const QString &
 {
     OdbcStatement statement(api_, connection_, secret_);
     const SQLHSTMT h = statement.handle();
-    statement.check(api_.SQLPrepareW(h, wide(text), SQL_NTS));
+    statement.check(api_.SQLPrepareW(h, odbcText(text), SQL_NTS));
     SQLLEN lengths[] = {SQLLEN(schema.size() * 2), SQLLEN(table.size() * 2)};
     statement.check(api_.SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                          SQLULEN(std::max<qsizetype>(1, schema.size())), 0, wide(schema), 0,
+                                          SQLULEN(std::max<qsizetype>(1, schema.size())), 0, odbcText(schema), 0,
                                           &lengths[0]));
     statement.check(api_.SQLBindParameter(h, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                          SQLULEN(std::max<qsizetype>(1, table.size())), 0, wide(table), 0,
+                                          SQLULEN(std::max<qsizetype>(1, table.size())), 0, odbcText(table), 0,
                                           &lengths[1]));
     std::vector<QStringList> rows;
     SQLSMALLINT columns = 0;
@@ -85,7 +66,7 @@ std::vector<QStringList> OdbcCatalog::query(const QString &text, const QString &
         while (statement.check(api_.SQLFetch(h)) != SQL_NO_DATA) {
             QStringList &row = rows.emplace_back();
             for (SQLSMALLINT c = 1; c <= columns; ++c)
-                row << cell(statement, SQLUSMALLINT(c));
+                row << statement.text(SQLUSMALLINT(c));
         }
     }
     return rows;

@@ -20,3 +20,11 @@ SQLRETURN OdbcStatement::check(SQLRETURN rc) const
         return rc;
     throw odbcError(api_, SQL_HANDLE_STMT, handle_, rc, secret_);
 }
+
+QString OdbcStatement::text(SQLUSMALLINT number) const
+{
+    SQLWCHAR text[512] = {};
+    SQLLEN ind = 0;
+    check(api_.SQLGetData(handle_, number, SQL_C_WCHAR, text, sizeof text - sizeof(SQLWCHAR), &ind));
+    return ind == SQL_NULL_DATA ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t *>(text));
+}

@@ -8,20 +8,6 @@
 
 namespace {
 
-SQLWCHAR *wide(const QString &text)
-{
-    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(text.utf16()));
-}
-
-QString cell(const OdbcStatement &statement, SQLUSMALLINT number)
-{
-    SQLWCHAR text[512] = {};
-    SQLLEN ind = 0;
-    statement.check(statement.api().SQLGetData(statement.handle(), number, SQL_C_WCHAR, text,
-                                               sizeof text - sizeof(SQLWCHAR), &ind));
-    return ind == SQL_NULL_DATA ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t *>(text));
-}
-
 // Types the client reads as NULL or that have no "=".
 bool unreadable(const ColumnDescription &column, const QString &type)
 {
@@ -45,27 +31,27 @@ std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverMa
     try {
         OdbcStatement statement(api, connection, secret);
         const SQLHSTMT h = statement.handle();
-        statement.check(api.SQLPrepareW(h, wide(query), SQL_NTS));
+        statement.check(api.SQLPrepareW(h, odbcText(query), SQL_NTS));
         SQLLEN length = SQLLEN(commandText.size()) * SQLLEN(sizeof(SQLWCHAR));
         // nvarchar(max) beyond nvarchar's 4,000 characters.
         const SQLULEN size = commandText.size() > 4000 ? 0 : SQLULEN(std::max<qsizetype>(1, commandText.size()));
         statement.check(api.SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, size, 0,
-                                             wide(commandText), 0, &length));
+                                             odbcText(commandText), 0, &length));
         if (statement.check(api.SQLExecute(h)) == SQL_NO_DATA)
             return rows;
         while (statement.check(api.SQLFetch(h)) != SQL_NO_DATA) {
             SqlServerDescribedColumn &d = rows.emplace_back();
-            d.ordinal = cell(statement, 1).toInt();
-            d.hidden = cell(statement, 2) == u"1";
-            d.typeName = cell(statement, 3);
-            d.schema = cell(statement, 4);
-            d.table = cell(statement, 5);
-            d.column = cell(statement, 6);
-            d.uniqueKey = cell(statement, 7) == u"1";
-            d.identity = cell(statement, 8) == u"1";
-            d.computed = cell(statement, 9) == u"1";
-            d.updatable = cell(statement, 10) == u"1";
-            d.clrType = !cell(statement, 11).isEmpty();
+            d.ordinal = statement.text(1).toInt();
+            d.hidden = statement.text(2) == u"1";
+            d.typeName = statement.text(3);
+            d.schema = statement.text(4);
+            d.table = statement.text(5);
+            d.column = statement.text(6);
+            d.uniqueKey = statement.text(7) == u"1";
+            d.identity = statement.text(8) == u"1";
+            d.computed = statement.text(9) == u"1";
+            d.updatable = statement.text(10) == u"1";
+            d.clrType = !statement.text(11).isEmpty();
         }
     } catch (const EDatabaseError &) {
         // A server without the function: the list opens, read-only.
