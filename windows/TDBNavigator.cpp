@@ -2,7 +2,10 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,22 @@ QIcon Glyph(TDBNavigator::TNavigateBtn button)
     return QIcon(pixmap);
 }
 
+class QtRepeatTimer : public TRepeatTimer
+{
+public:
+    QtRepeatTimer() { timer_.setSingleShot(true); }
+    void Start(int ms, std::function<void()> fire) override
+    {
+        timer_.disconnect();
+        QObject::connect(&timer_, &QTimer::timeout, std::move(fire));
+        timer_.start(ms);
+    }
+    void Stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+};
+
 } // namespace
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
@@ -38,15 +57,37 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(Glyph(which));
         b->setAccessibleName(QString::fromUtf8(names[i]));
-        if (which == nbPrior || which == nbNext) {
-            b->setAutoRepeat(true);
-            b->setAutoRepeatDelay(RepeatDelay);
-            b->setAutoRepeatInterval(RepeatInterval);
-        }
+        if (which == nbPrior || which == nbNext)
+            b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, which] { BtnClick(which); });
         buttons_[i] = b;
     }
+    repeat_ = std::make_unique<QtRepeatTimer>();
     UpdateEnabling();
+}
+
+void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) { repeat_ = std::move(timer); }
+
+// The repeats run from the press to the release of the mouse button,
+// wherever the pointer then is; a step is taken only while it is on the
+// button (which is then down). The release over the button is the click.
+bool TDBNavigator::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto which = TNavigateBtn(std::find(buttons_.begin(), buttons_.end(), watched) - buttons_.begin());
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+        && buttons_[which]->isEnabled())
+        repeat_->Start(RepeatDelay, [this, which] { Repeat(which); });
+    else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        repeat_->Stop();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDBNavigator::Repeat(TNavigateBtn button)
+{
+    repeat_->Start(RepeatInterval, [this, button] { Repeat(button); });
+    if (buttons_[button]->isDown() && buttons_[button]->isEnabled())
+        BtnClick(button);
 }
 
 void TDBNavigator::SetDataSource(TDataSource *source)

@@ -3,7 +3,6 @@
 #include "FindFirstMatch.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -105,45 +104,78 @@ TEST_F(Navigator, AClickActsOnReleaseOverTheButtonAndLeavesTheFocus)
     EXPECT_EQ(data->N_adressen->RecNo(), 2) << "released beside the button";
 }
 
-// Held down, the button steps 400 ms after the press, then every 100 ms;
-// off the button it pauses, and it steps once more when released over it.
-// Timers may fire up to 5% early; only lower bounds of time are certain.
-TEST_F(Navigator, HoldingNextRepeats)
+namespace {
+
+// A repeat timer whose time the test moves: it keeps what it was asked for.
+struct TestTimer : TRepeatTimer
 {
+    int *askedMs;
+    std::function<void()> *pending;
+    TestTimer(int *ms, std::function<void()> *fire) : askedMs(ms), pending(fire) {}
+    void Start(int ms, std::function<void()> fire) override
+    {
+        *askedMs = ms;
+        *pending = std::move(fire);
+    }
+    void Stop() override
+    {
+        *askedMs = 0;
+        *pending = nullptr;
+    }
+};
+
+} // namespace
+
+// Held down, previous and next step 400 ms after the press, then every
+// 100 ms while the pointer is on the button; off the button the steps pause,
+// and the release over it is one step more. First and last never repeat.
+TEST_F(Navigator, HoldingPriorOrNextRepeatsAfter400MsThenEvery100Ms)
+{
+    int askedMs = 0;
+    std::function<void()> pending;
+    nav()->SetRepeatTimer(std::make_unique<TestTimer>(&askedMs, &pending));
+    auto elapse = [&] {
+        ASSERT_TRUE(pending) << "no repeat is due";
+        const auto fire = std::move(pending);
+        pending = nullptr;
+        fire();
+    };
     QToolButton *next = nav()->Button(TDBNavigator::nbNext);
-    QElapsedTimer clock;
-    std::vector<qint64> steps;
-    QObject::connect(data->Adressen1, &TDataSource::RecordMoved, [&] { steps.push_back(clock.elapsed()); });
-
-    clock.start();
-    QTest::mousePress(next, Qt::LeftButton);
-    QTest::qWait(350);
-    EXPECT_TRUE(steps.empty()) << "no step before the delay";
-    QTest::qWait(400);
-    const qint64 held = clock.elapsed();
-    ASSERT_GE(steps.size(), 2u);
-    EXPECT_GE(steps[0], 380);
-    for (size_t i = 1; i < steps.size(); ++i)
-        EXPECT_GE(steps[i] - steps[i - 1], 95) << "step " << i;
-    EXPECT_LE(qint64(steps.size()), 1 + (held - 380) / 95);
-
-    QTest::mouseMove(next, QPoint(-5, -5));
-    const size_t beforeAway = steps.size();
-    QTest::qWait(300);
-    EXPECT_EQ(steps.size(), beforeAway) << "off the button the repeats pause";
-
-    QTest::mouseMove(next, next->rect().center());
-    QTest::mouseRelease(next, Qt::LeftButton);
-    EXPECT_EQ(steps.size(), beforeAway + 1) << "the final step on release";
-    EXPECT_EQ(data->N_adressen->RecNo(), int(steps.size()) + 1);
-}
-
-TEST_F(Navigator, FirstAndLastDoNotRepeat)
-{
-    for (Btn b : {TDBNavigator::nbFirst, TDBNavigator::nbLast})
-        EXPECT_FALSE(nav()->Button(b)->autoRepeat());
-    for (Btn b : {TDBNavigator::nbPrior, TDBNavigator::nbNext})
-        EXPECT_TRUE(nav()->Button(b)->autoRepeat());
+    QToolButton *prior = nav()->Button(TDBNavigator::nbPrior);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        int askedMs; // what the timer is set to afterwards; 0: stopped
+        int recNo;
+    };
+    const std::vector<Step> steps{
+        {"next pressed: no step yet", [&] { QTest::mousePress(next, Qt::LeftButton); }, 400, 1},
+        {"400 ms later the first step", elapse, 100, 2},
+        {"100 ms later the next", elapse, 100, 3},
+        {"and the next", elapse, 100, 4},
+        {"the pointer leaves the button", [&] { QTest::mouseMove(next, QPoint(-5, -5)); }, 100, 4},
+        {"off the button no step", elapse, 100, 4},
+        {"back on the button", [&] { QTest::mouseMove(next, next->rect().center()); }, 100, 4},
+        {"steps again", elapse, 100, 5},
+        {"released over it: the last step", [&] { QTest::mouseRelease(next, Qt::LeftButton); }, 0, 6},
+        {"prior held", [&] { QTest::mousePress(prior, Qt::LeftButton); }, 400, 6},
+        {"steps back", elapse, 100, 5},
+        {"released beside it: no step", [&] {
+             QTest::mouseMove(prior, QPoint(-5, -5));
+             QTest::mouseRelease(prior, Qt::LeftButton, {}, QPoint(-5, -5));
+         }, 0, 5},
+        {"first pressed", [&] { QTest::mousePress(nav()->Button(TDBNavigator::nbFirst), Qt::LeftButton); }, 0, 5},
+        {"first released: no repeats", [&] { QTest::mouseRelease(nav()->Button(TDBNavigator::nbFirst), Qt::LeftButton); }, 0, 1},
+        {"last pressed and released", [&] { QTest::mouseClick(nav()->Button(TDBNavigator::nbLast), Qt::LeftButton); }, 0,
+         data->N_adressen->RecordCount()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(askedMs, step.askedMs);
+        EXPECT_EQ(data->N_adressen->RecNo(), step.recNo);
+    }
 }
 
 TEST_F(Navigator, FourFlatButtonsThatNeverTakeTheFocusWithGermanNames)
