@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Guard.h"
 #include "Zelmdata.h"
 
 #include <QAction>
@@ -49,22 +50,22 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
     setCentralWidget(workspace_);
     workspace_->SetWindowMenu(Fenster1);
 
-    connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
-    connect(Nebeneinander1, &QAction::triggered, this, [this] { Nebeneinander1Click(Nebeneinander1); });
-    connect(Untereinander1, &QAction::triggered, this, [this] { Untereinander1Click(Untereinander1); });
-    connect(Hintereinander1, &QAction::triggered, this, [this] { Hintereinander1Click(Hintereinander1); });
+    connect(Beenden1, &QAction::triggered, this, Slot([this] { Beenden1Click(Beenden1); }));
+    connect(Nebeneinander1, &QAction::triggered, this, Slot([this] { Nebeneinander1Click(Nebeneinander1); }));
+    connect(Untereinander1, &QAction::triggered, this, Slot([this] { Untereinander1Click(Untereinander1); }));
+    connect(Hintereinander1, &QAction::triggered, this, Slot([this] { Hintereinander1Click(Hintereinander1); }));
 
     auto *nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
-    connect(nextChild, &QShortcut::activated, workspace_, &QMdiArea::activateNextSubWindow);
+    connect(nextChild, &QShortcut::activated, workspace_, Slot([this] { workspace_->activateNextSubWindow(); }));
     // Ctrl+F4 is each child's own close key (TForm).
 
 #ifndef QT_NO_SESSIONMANAGER
     // At log-off the program ends without closing its frame: what was typed
     // is saved here, as far as the database takes it.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) {
+    connect(qApp, &QGuiApplication::commitDataRequest, this, Slot([](QSessionManager &) {
         if (Data)
             Data->CompletePendingChangesUnattended();
-    });
+    }));
 #endif
 }
 
@@ -73,10 +74,12 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
 // the error box says why and the program stays open with the typed values.
 void TFmain::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
-    if (Data)
-        Data->CompletePendingChanges();
-    event->accept();
+    Guard([&] {
+        event->ignore();
+        if (Data)
+            Data->CompletePendingChanges();
+        event->accept();
+    });
 }
 
 void TFmain::Beenden1Click(QObject *) { close(); }
@@ -99,14 +102,18 @@ void TFmain::Tile() { workspace_->Tile(tileMode_); }
 
 void TFmain::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    FitOuterSize();
+    Guard([&] {
+        QMainWindow::showEvent(event);
+        FitOuterSize();
+    });
 }
 
 void TFmain::moveEvent(QMoveEvent *event)
 {
-    QMainWindow::moveEvent(event);
-    FitOuterSize();
+    Guard([&] {
+        QMainWindow::moveEvent(event);
+        FitOuterSize();
+    });
 }
 
 // The designed size is the outer one, borders and caption included. The

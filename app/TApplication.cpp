@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "Exception.h"
+#include "Guard.h"
 #include "RaiseSite.h"
 #include "TForm.h"
 
@@ -48,6 +49,8 @@ QString classNameOf(const std::exception &exception)
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     title_ = TitleFor(applicationFilePath());
+    // What a handler of ours raises comes here at the handler's own boundary.
+    SetDefaultExceptionHandler([this](const std::exception &exception) { HandleException(exception); });
     readProgress_ = std::make_unique<ReadProgressWindow>(title_);
     ReadProgress::Install(readProgress_.get());
     DatabaseWait::Install(&busyCursor_);
@@ -66,12 +69,13 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // At log-off the program agrees without a question; it keeps nothing to
     // restore, so the session does not start it again.
     connect(this, &QGuiApplication::commitDataRequest, this,
-            [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+            Slot([](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); }));
 #endif
 }
 
 TApplication::~TApplication()
 {
+    SetDefaultExceptionHandler(nullptr);
     DestroyComponents();
     ReadProgress::Install(nullptr);
     DatabaseWait::Install(nullptr);

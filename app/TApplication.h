@@ -16,8 +16,10 @@
 
 // The application object: the title, the instances that live for the whole
 // run, the main window, the message loop and the default exception handler.
-// Every exception that escapes an event handler or a slot reaches notify()
-// and is shown in the error box; then the program goes on.
+// Every handler of ours (event overrides, slots) hands what it raises to
+// the default exception handler at its own boundary (Guard.h), which shows
+// it in the error box; then the program goes on. notify() still catches
+// what would reach it past Qt's frames, so that nothing ends the run.
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "EditContextMenu.h"
 
+#include "Guard.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -48,10 +49,10 @@ void Show(Ops ops, const QPoint &globalPos, bool mayChange, const std::function<
     auto add = [&](const QString &text, bool enabled, bool changes, auto run) {
         QAction *a = menu.addAction(text);
         a->setEnabled(enabled && (mayChange || !changes));
-        QObject::connect(a, &QAction::triggered, [=]() mutable {
+        QObject::connect(a, &QAction::triggered, Slot([=]() mutable {
             if (!changes || startEdit())
                 run();
-        });
+        }));
     };
     const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
     add(QStringLiteral("&Rückgängig"), ops.canUndo(), true, [ops]() mutable { ops.undo(); });

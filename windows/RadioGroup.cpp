@@ -1,5 +1,6 @@
 #include "RadioGroup.h"
 
+#include "Guard.h"
 #include <QRadioButton>
 
 void MakeRadioGroup(std::initializer_list<QRadioButton *> buttons)
@@ -7,6 +8,6 @@ void MakeRadioGroup(std::initializer_list<QRadioButton *> buttons)
     for (QRadioButton *b : buttons) {
         auto follow = [b](bool checked) { b->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
         follow(b->isChecked());
-        QObject::connect(b, &QRadioButton::toggled, b, follow);
+        QObject::connect(b, &QRadioButton::toggled, b, Slot(follow));
     }
 }

@@ -3,6 +3,7 @@
 #include "DataKeys.h"
 #include "EditContextMenu.h"
 #include "FocusLeave.h"
+#include "Guard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,9 +17,9 @@ constexpr int NoLimit = 32767; // QLineEdit's own default
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), link_(new TFieldDataLink(this))
 {
     link_->OnUpdateData = [this] { link_->Field()->SetText(text()); };
-    connect(link_, &TFieldDataLink::DataChange, this, &TDBEdit::DataChange);
-    connect(link_, &TFieldDataLink::EditingChange, this, &TDBEdit::EditingChange);
-    connect(this, &QLineEdit::textEdited, this, [this] { link_->SetModified(); });
+    connect(link_, &TFieldDataLink::DataChange, this, Slot([this] { DataChange(); }));
+    connect(link_, &TFieldDataLink::EditingChange, this, Slot([this] { EditingChange(); }));
+    connect(this, &QLineEdit::textEdited, this, Slot([this] { link_->SetModified(); }));
     EditingChange();
 }
 
@@ -47,56 +48,64 @@ void TDBEdit::EditingChange()
 
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
-    QChar c;
-    if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
-        QApplication::beep();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        link_->Reset();
-        selectAll();
-        event->accept();
-        return;
-    }
-    if (ChangesText(event, false) && !link_->Edit()) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    Guard([&] {
+        QChar c;
+        if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            link_->Reset();
+            selectAll();
+            event->accept();
+            return;
+        }
+        if (ChangesText(event, false) && !link_->Edit()) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    });
 }
 
 // Entered other than by a click (with Tab, or as the first control of a
 // window that becomes active), the whole text is selected.
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
-    const bool entered = !focused_;
-    if (entered) {
-        focused_ = true;
-        link_->Reset();
-    }
-    QLineEdit::focusInEvent(event);
-    if (entered && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
-        selectAll();
+    Guard([&] {
+        const bool entered = !focused_;
+        if (entered) {
+            focused_ = true;
+            link_->Reset();
+        }
+        QLineEdit::focusInEvent(event);
+        if (entered && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+            selectAll();
+    });
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    if (!focused_ || !FocusLeftForSameForm(this))
-        return;
-    try {
-        link_->UpdateRecord();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-        throw;
-    }
-    focused_ = false;
-    link_->Reset();
+    Guard([&] {
+        QLineEdit::focusOutEvent(event);
+        if (!focused_ || !FocusLeftForSameForm(this))
+            return;
+        try {
+            link_->UpdateRecord();
+        } catch (...) {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+            throw;
+        }
+        focused_ = false;
+        link_->Reset();
+    });
 }
 
 void TDBEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    ShowEditContextMenu(this, event->globalPos(), link_->CanModify(), [this] { return link_->Edit(); });
+    Guard([&] {
+        ShowEditContextMenu(this, event->globalPos(), link_->CanModify(), [this] { return link_->Edit(); });
+    });
 }

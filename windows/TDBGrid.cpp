@@ -2,6 +2,7 @@
 
 #include "DataKeys.h"
 #include "FocusLeave.h"
+#include "Guard.h"
 #include "TDBGridIndicator.h"
 
 #include <QApplication>
@@ -64,11 +65,11 @@ TDBGrid::TDBGrid(QWidget *parent)
         TDataSet *ds = ActiveDataSet();
         return ds ? std::pair(ds->CurrentIndex(), ds->State()) : std::pair(-1, dsInactive);
     };
-    connect(indicator_, &TDBGridIndicator::RowPressed, this, [this](int row) {
+    connect(indicator_, &TDBGridIndicator::RowPressed, this, Slot([this](int row) {
         setFocus(Qt::MouseFocusReason);
         if (HasFocusWithin())
             MoveToRow(row);
-    });
+    }));
 
     QHeaderView *titles = horizontalHeader();
     titles->setSectionsClickable(false);
@@ -77,8 +78,8 @@ TDBGrid::TDBGrid(QWidget *parent)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
-    connect(titles, &QHeaderView::sectionResized, this, &TDBGrid::PlaceEditor);
-    connect(titles, &QHeaderView::sectionMoved, this, &TDBGrid::PlaceEditor);
+    connect(titles, &QHeaderView::sectionResized, this, Slot([this] { PlaceEditor(); }));
+    connect(titles, &QHeaderView::sectionMoved, this, Slot([this] { PlaceEditor(); }));
 
     setItemDelegate(new CellDelegate(this, [this] { return HasFocusWithin(); }));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -92,17 +93,17 @@ TDBGrid::TDBGrid(QWidget *parent)
     setCornerButtonEnabled(false);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDBGrid::ScrollAction);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, Slot([this](int action) { ScrollAction(action); }));
 
     editor_->setObjectName(QStringLiteral("InplaceEditor"));
     editor_->setFrame(false);
     editor_->hide();
     editor_->installEventFilter(this);
-    connect(editor_, &QLineEdit::textEdited, this, [this] {
+    connect(editor_, &QLineEdit::textEdited, this, Slot([this] {
         editorModified_ = true;
         // A paste from the context menu changes the text without a key.
         StartEdit();
-    });
+    }));
 }
 
 void TDBGrid::SetDataSource(TDataSource *source)
@@ -114,20 +115,20 @@ void TDBGrid::SetDataSource(TDataSource *source)
     source_ = source;
     model_->SetDataSource(source);
     if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, [this] {
+        connect(source_, &TDataSource::StateChanged, this, Slot([this] {
             if (!ActiveDataSet())
                 HideEditor();
             Follow();
-        });
-        connect(source_, &TDataSource::RecordMoved, this, [this] {
+        }));
+        connect(source_, &TDataSource::RecordMoved, this, Slot([this] {
             HideEditor();
             Follow();
-        });
-        connect(source_, &TDataSource::DataSetChanged, this, [this] {
+        }));
+        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] {
             HideEditor();
             Follow();
-        });
-        connect(source_, &TDataSource::FieldChanged, this, &TDBGrid::FieldChanged);
+        }));
+        connect(source_, &TDataSource::FieldChanged, this, Slot([this](TField *field) { FieldChanged(field); }));
         source_->RegisterEditor(this, [this] { UpdateData(); });
     }
     Follow();
@@ -219,26 +220,32 @@ void TDBGrid::FieldChanged(TField *field)
 
 void TDBGrid::resizeEvent(QResizeEvent *event)
 {
-    QTableView::resizeEvent(event);
-    Follow();
+    Guard([&] {
+        QTableView::resizeEvent(event);
+        Follow();
+    });
 }
 
 // The vertical scroll bar does not scroll the rows (ShowRowWindow places
 // them); only the horizontal one scrolls the columns.
 void TDBGrid::scrollContentsBy(int dx, int)
 {
-    if (dx)
-        QTableView::scrollContentsBy(dx, 0);
-    PlaceEditor();
+    Guard([&] {
+        if (dx)
+            QTableView::scrollContentsBy(dx, 0);
+        PlaceEditor();
+    });
 }
 
 // The table view sets the vertical scroll bar and the rows' offset to its
 // own idea of scrolling whenever it lays out; both are put back.
 void TDBGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
-    ShowRowWindow();
-    ShowRowPosition();
+    Guard([&] {
+        QTableView::updateGeometries();
+        ShowRowWindow();
+        ShowRowPosition();
+    });
 }
 
 void TDBGrid::ShowRowWindow()
@@ -291,17 +298,19 @@ void TDBGrid::ScrollAction(int action)
 
 void TDBGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (HandleKey(event)) {
-        event->accept();
-        return;
-    }
-    QChar c;
-    if (TypedCharacter(event, &c) && ActiveDataSet()) {
-        ShowEditorChar(event);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    Guard([&] {
+        if (HandleKey(event)) {
+            event->accept();
+            return;
+        }
+        QChar c;
+        if (TypedCharacter(event, &c) && ActiveDataSet()) {
+            ShowEditorChar(event);
+            event->accept();
+            return;
+        }
+        event->ignore();
+    });
 }
 
 bool TDBGrid::HandleKey(QKeyEvent *event)
@@ -645,51 +654,57 @@ void TDBGrid::LeaveGrid()
 
 bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == editor_) {
-        if (event->type() == QEvent::KeyPress)
-            return EditorKey(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusOut) {
-            viewport()->update();
-            if (FocusLeftForSameForm(this))
-                LeaveGrid();
+    return Guard(true, [&] {
+        if (watched == editor_) {
+            if (event->type() == QEvent::KeyPress)
+                return EditorKey(static_cast<QKeyEvent *>(event));
+            if (event->type() == QEvent::FocusOut) {
+                viewport()->update();
+                if (FocusLeftForSameForm(this))
+                    LeaveGrid();
+            }
         }
-    }
-    return QTableView::eventFilter(watched, event);
+        return QTableView::eventFilter(watched, event);
+    });
 }
 
 // ---------------------------------------------------------------- mouse, focus
 
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {
-    const bool firstClick = focusedByClick_;
-    focusedByClick_ = false;
-    event->accept();
-    // A control that refused to let the focus go keeps it: the click does nothing.
-    if (event->button() != Qt::LeftButton || !HasFocusWithin())
-        return;
-    const QModelIndex cell = indexAt(event->position().toPoint());
-    TDataSet *ds = ActiveDataSet();
-    if (!cell.isValid() || !ds)
-        return;
-    if (cell.row() == ds->CurrentIndex()) {
-        if (cell.column() != selected_)
-            SetSelectedIndex(cell.column());
-        else if (!firstClick && !EditorMode())
-            ShowEditor(true);
-        return;
-    }
-    MoveToRow(cell.row());
-    SetSelectedIndex(cell.column());
+    Guard([&] {
+        const bool firstClick = focusedByClick_;
+        focusedByClick_ = false;
+        event->accept();
+        // A control that refused to let the focus go keeps it: the click does nothing.
+        if (event->button() != Qt::LeftButton || !HasFocusWithin())
+            return;
+        const QModelIndex cell = indexAt(event->position().toPoint());
+        TDataSet *ds = ActiveDataSet();
+        if (!cell.isValid() || !ds)
+            return;
+        if (cell.row() == ds->CurrentIndex()) {
+            if (cell.column() != selected_)
+                SetSelectedIndex(cell.column());
+            else if (!firstClick && !EditorMode())
+                ShowEditor(true);
+            return;
+        }
+        MoveToRow(cell.row());
+        SetSelectedIndex(cell.column());
+    });
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    event->accept();
-    const QModelIndex cell = indexAt(event->position().toPoint());
-    TDataSet *ds = ActiveDataSet();
-    if (event->button() == Qt::LeftButton && HasFocusWithin() && ds && cell.isValid()
-        && cell.row() == ds->CurrentIndex() && cell.column() == selected_ && !EditorMode())
-        ShowEditor(true);
+    Guard([&] {
+        event->accept();
+        const QModelIndex cell = indexAt(event->position().toPoint());
+        TDataSet *ds = ActiveDataSet();
+        if (event->button() == Qt::LeftButton && HasFocusWithin() && ds && cell.isValid()
+            && cell.row() == ds->CurrentIndex() && cell.column() == selected_ && !EditorMode())
+            ShowEditor(true);
+    });
 }
 
 void TDBGrid::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
@@ -698,31 +713,37 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 // A notch of the wheel moves the current row by one.
 void TDBGrid::wheelEvent(QWheelEvent *event)
 {
-    TDataSet *ds = ActiveDataSet();
-    if (event->angleDelta().y() == 0 || !ds) {
-        QTableView::wheelEvent(event);
-        return;
-    }
-    event->accept();
-    wheelRemainder_ += event->angleDelta().y();
-    const int steps = wheelRemainder_ / 120;
-    wheelRemainder_ -= steps * 120;
-    if (steps)
-        ds->MoveBy(-steps);
+    Guard([&] {
+        TDataSet *ds = ActiveDataSet();
+        if (event->angleDelta().y() == 0 || !ds) {
+            QTableView::wheelEvent(event);
+            return;
+        }
+        event->accept();
+        wheelRemainder_ += event->angleDelta().y();
+        const int steps = wheelRemainder_ / 120;
+        wheelRemainder_ -= steps * 120;
+        if (steps)
+            ds->MoveBy(-steps);
+    });
 }
 
 void TDBGrid::focusInEvent(QFocusEvent *event)
 {
-    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
-    QTableView::focusInEvent(event);
-    UpdateCurrentCell();
-    viewport()->update();
+    Guard([&] {
+        focusedByClick_ = event->reason() == Qt::MouseFocusReason;
+        QTableView::focusInEvent(event);
+        UpdateCurrentCell();
+        viewport()->update();
+    });
 }
 
 void TDBGrid::focusOutEvent(QFocusEvent *event)
 {
-    QTableView::focusOutEvent(event);
-    viewport()->update();
-    if (FocusLeftForSameForm(this))
-        LeaveGrid();
+    Guard([&] {
+        QTableView::focusOutEvent(event);
+        viewport()->update();
+        if (FocusLeftForSameForm(this))
+            LeaveGrid();
+    });
 }

@@ -1,5 +1,7 @@
 #include "TDBGridIndicator.h"
 
+#include "Guard.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -63,12 +65,14 @@ void TDBGridIndicator::paintSection(QPainter *painter, const QRect &rect, int lo
 // Rows have a fixed height: a press only picks a row, it never resizes.
 void TDBGridIndicator::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const int row = logicalIndexAt(event->position().toPoint());
-        if (row >= 0)
-            emit RowPressed(row);
-    }
-    event->accept();
+    Guard([&] {
+        if (event->button() == Qt::LeftButton) {
+            const int row = logicalIndexAt(event->position().toPoint());
+            if (row >= 0)
+                emit RowPressed(row);
+        }
+        event->accept();
+    });
 }
 
 void TDBGridIndicator::mouseMoveEvent(QMouseEvent *event) { event->accept(); }

@@ -3,6 +3,7 @@
 #include "DataKeys.h"
 #include "EditContextMenu.h"
 #include "FocusLeave.h"
+#include "Guard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,12 +20,12 @@ TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), link_(new TFieldData
     link_->OnUpdateData = [this] {
         link_->Field()->SetText(toPlainText().replace(u'\n', QStringLiteral("\r\n")));
     };
-    connect(link_, &TFieldDataLink::DataChange, this, &TDBMemo::DataChange);
-    connect(link_, &TFieldDataLink::EditingChange, this, &TDBMemo::EditingChange);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    connect(link_, &TFieldDataLink::DataChange, this, Slot([this] { DataChange(); }));
+    connect(link_, &TFieldDataLink::EditingChange, this, Slot([this] { EditingChange(); }));
+    connect(this, &QPlainTextEdit::textChanged, this, Slot([this] {
         if (!showing_)
             link_->SetModified();
-    });
+    }));
     EditingChange();
 }
 
@@ -64,49 +65,57 @@ void TDBMemo::EditingChange()
 
 void TDBMemo::keyPressEvent(QKeyEvent *event)
 {
-    QChar c;
-    if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
-        QApplication::beep();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        link_->Reset();
-        event->accept();
-        return;
-    }
-    if (ChangesText(event, true) && !StartEdit()) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
+    Guard([&] {
+        QChar c;
+        if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            link_->Reset();
+            event->accept();
+            return;
+        }
+        if (ChangesText(event, true) && !StartEdit()) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    });
 }
 
 void TDBMemo::focusInEvent(QFocusEvent *event)
 {
-    if (!focused_) {
-        focused_ = true;
-        link_->Reset();
-    }
-    QPlainTextEdit::focusInEvent(event);
+    Guard([&] {
+        if (!focused_) {
+            focused_ = true;
+            link_->Reset();
+        }
+        QPlainTextEdit::focusInEvent(event);
+    });
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent *event)
 {
-    QPlainTextEdit::focusOutEvent(event);
-    if (!focused_ || !FocusLeftForSameForm(this))
-        return;
-    try {
-        link_->UpdateRecord();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        throw;
-    }
-    focused_ = false;
-    link_->Reset();
+    Guard([&] {
+        QPlainTextEdit::focusOutEvent(event);
+        if (!focused_ || !FocusLeftForSameForm(this))
+            return;
+        try {
+            link_->UpdateRecord();
+        } catch (...) {
+            setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+        focused_ = false;
+        link_->Reset();
+    });
 }
 
 void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
 {
-    ShowEditContextMenu(this, event->globalPos(), MayChange(), [this] { return StartEdit(); });
+    Guard([&] {
+        ShowEditContextMenu(this, event->globalPos(), MayChange(), [this] { return StartEdit(); });
+    });
 }

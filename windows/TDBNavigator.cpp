@@ -1,8 +1,10 @@
 #include "TDBNavigator.h"
 
+#include "Guard.h"
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -34,7 +36,7 @@ public:
     void Start(int ms, std::function<void()> fire) override
     {
         timer_.disconnect();
-        QObject::connect(&timer_, &QTimer::timeout, std::move(fire));
+        QObject::connect(&timer_, &QTimer::timeout, Slot(std::move(fire)));
         timer_.start(ms);
     }
     void Stop() override { timer_.stop(); }
@@ -59,7 +61,7 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
         b->setAccessibleName(QString::fromUtf8(names[i]));
         if (which == nbPrior || which == nbNext)
             b->installEventFilter(this);
-        connect(b, &QToolButton::clicked, this, [this, which] { BtnClick(which); });
+        connect(b, &QToolButton::clicked, this, Slot([this, which] { BtnClick(which); }));
         buttons_[i] = b;
     }
     repeat_ = std::make_unique<QtRepeatTimer>();
@@ -73,14 +75,16 @@ void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) { repeat_
 // button (which is then down). The release over the button is the click.
 bool TDBNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto which = TNavigateBtn(std::find(buttons_.begin(), buttons_.end(), watched) - buttons_.begin());
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
-        && buttons_[which]->isEnabled())
-        repeat_->Start(RepeatDelay, [this, which] { Repeat(which); });
-    else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-        repeat_->Stop();
-    return QWidget::eventFilter(watched, event);
+    return Guard(false, [&] {
+        const auto which = TNavigateBtn(std::find(buttons_.begin(), buttons_.end(), watched) - buttons_.begin());
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && buttons_[which]->isEnabled())
+            repeat_->Start(RepeatDelay, [this, which] { Repeat(which); });
+        else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            repeat_->Stop();
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void TDBNavigator::Repeat(TNavigateBtn button)
@@ -98,9 +102,9 @@ void TDBNavigator::SetDataSource(TDataSource *source)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, &TDBNavigator::UpdateEnabling);
-        connect(source_, &TDataSource::RecordMoved, this, &TDBNavigator::UpdateEnabling);
-        connect(source_, &TDataSource::DataSetChanged, this, &TDBNavigator::UpdateEnabling);
+        connect(source_, &TDataSource::StateChanged, this, Slot([this] { UpdateEnabling(); }));
+        connect(source_, &TDataSource::RecordMoved, this, Slot([this] { UpdateEnabling(); }));
+        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] { UpdateEnabling(); }));
     }
     UpdateEnabling();
 }

@@ -1,5 +1,6 @@
 #include "TFieldDataLink.h"
 
+#include "Guard.h"
 #include <QWidget>
 
 TFieldDataLink::TFieldDataLink(QWidget *control) : QObject(control), control_(control) {}
@@ -12,13 +13,13 @@ void TFieldDataLink::SetDataSource(TDataSource *source)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, &TFieldDataLink::StateChanged);
-        connect(source_, &TDataSource::RecordMoved, this, &TFieldDataLink::Reset);
-        connect(source_, &TDataSource::DataSetChanged, this, &TFieldDataLink::Reset);
-        connect(source_, &TDataSource::FieldChanged, this, [this](TField *f) {
+        connect(source_, &TDataSource::StateChanged, this, Slot([this] { StateChanged(); }));
+        connect(source_, &TDataSource::RecordMoved, this, Slot([this] { Reset(); }));
+        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] { Reset(); }));
+        connect(source_, &TDataSource::FieldChanged, this, Slot([this](TField *f) {
             if (f == field_)
                 Reset();
-        });
+        }));
         source_->RegisterEditor(this, [this] { UpdateRecord(); });
     }
     Bind(true);

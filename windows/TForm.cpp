@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FitTexts.h"
+#include "Guard.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -20,14 +21,14 @@ TForm::TForm(QWidget *owner) : QMdiSubWindow(nullptr)
     workspace_->addSubWindow(this);
     KeepOwnSystemMenu();
     connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
+            Slot([this](Qt::WindowStates before, Qt::WindowStates now) {
                 if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
                     Activated();
-            });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            }));
+    connect(qApp, &QApplication::focusChanged, this, Slot([this](QWidget *, QWidget *now) {
         if (now && now != this && isAncestorOf(now))
             lastFocus_ = now;
-    });
+    }));
 }
 
 // The system menu offers what a child window of the workspace has: restore,
@@ -67,12 +68,14 @@ void TForm::setVisible(bool visible)
 
 void TForm::showEvent(QShowEvent *event)
 {
-    QMdiSubWindow::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        FitTexts(Client());
-        PlaceOnFirstShow();
-    }
+    Guard([&] {
+        QMdiSubWindow::showEvent(event);
+        if (!placed_) {
+            placed_ = true;
+            FitTexts(Client());
+            PlaceOnFirstShow();
+        }
+    });
 }
 
 // Placed when it first appears on the screen, when the frame and its
@@ -89,10 +92,10 @@ void TForm::PlaceOnFirstShow()
     // system has given the frame its final size, unless moved meanwhile.
     if (!workspace_->FrameSizeFinal()) {
         const QPoint centred = pos();
-        connect(workspace_, &TWorkspace::FrameSized, this, [this, centred] {
+        connect(workspace_, &TWorkspace::FrameSized, this, Slot([this, centred] {
             if (pos() == centred)
                 Centre();
-        }, Qt::SingleShotConnection);
+        }), Qt::SingleShotConnection);
     }
 }
 
@@ -109,9 +112,11 @@ void TForm::Centre()
 
 void TForm::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
-    if (!isMinimized())
-        showMinimized();
+    Guard([&] {
+        event->ignore();
+        if (!isMinimized())
+            showMinimized();
+    });
 }
 
 // A click on one of its controls activates the form with the focus in that
@@ -143,25 +148,29 @@ void TForm::FocusControl()
 // Qt's: on to the next control.
 void TForm::focusInEvent(QFocusEvent *event)
 {
-    QMdiSubWindow::focusInEvent(event);
-    if (!isMinimized() && event->reason() == Qt::MouseFocusReason)
-        FocusControl();
+    Guard([&] {
+        QMdiSubWindow::focusInEvent(event);
+        if (!isMinimized() && event->reason() == Qt::MouseFocusReason)
+            FocusControl();
+    });
 }
 
 // Minimising hides the controls, which moves the focus through them: that is
 // no choice of the user's and does not count as the control last focused.
 void TForm::changeEvent(QEvent *event)
 {
-    if (event->type() != QEvent::WindowStateChange) {
+    Guard([&] {
+        if (event->type() != QEvent::WindowStateChange) {
+            QMdiSubWindow::changeEvent(event);
+            return;
+        }
+        const QPointer<QWidget> last = lastFocus_;
         QMdiSubWindow::changeEvent(event);
-        return;
-    }
-    const QPointer<QWidget> last = lastFocus_;
-    QMdiSubWindow::changeEvent(event);
-    if (last)
-        lastFocus_ = last;
-    if (!isMinimized() && hasFocus())
-        FocusControl();
+        if (last)
+            lastFocus_ = last;
+        if (!isMinimized() && hasFocus())
+            FocusControl();
+    });
 }
 
 QWidget *TForm::FirstTabStop() const

@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include "Guard.h"
 #include <QActionGroup>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -93,7 +94,7 @@ void TWorkspace::SetWindowMenu(QMenu *menu)
     windowMenu_ = menu;
     listSeparator_ = menu->addSeparator();
     listEntries_ = new QActionGroup(menu);
-    connect(menu, &QMenu::aboutToShow, this, &TWorkspace::RefreshWindowMenu);
+    connect(menu, &QMenu::aboutToShow, this, Slot([this] { RefreshWindowMenu(); }));
     RefreshWindowMenu();
 }
 
@@ -112,11 +113,11 @@ void TWorkspace::RefreshWindowMenu()
         QAction *entry = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(caption), listEntries_);
         entry->setCheckable(true);
         entry->setChecked(child == activeSubWindow());
-        connect(entry, &QAction::triggered, child, [this, child] {
+        connect(entry, &QAction::triggered, child, Slot([this, child] {
             if (child->isMinimized())
                 child->showNormal();
             setActiveSubWindow(child);
-        });
+        }));
         windowMenu_->addAction(entry);
     }
 }

@@ -1,6 +1,7 @@
 #include "ZelmAdressen.h"
 
 #include "FindFirstMatch.h"
+#include "Guard.h"
 #include "RadioGroup.h"
 #include "Zelmdata.h"
 
@@ -50,7 +51,7 @@ TFAdressen::TFAdressen(QWidget *owner) : TForm(owner)
     suchADR->setObjectName(QStringLiteral("suchADR"));
     suchADR->setAccessibleName(QStringLiteral("Suche"));
     Place(suchADR, 160, 5, 121, 21);
-    connect(suchADR, &QLineEdit::textChanged, this, [this] { suchADRChange(suchADR); });
+    connect(suchADR, &QLineEdit::textChanged, this, Slot([this] { suchADRChange(suchADR); }));
 
     Name = new QRadioButton(QStringLiteral("Name"), Panel1);
     Name->setObjectName(QStringLiteral("Name"));

@@ -1,6 +1,7 @@
 #include "ZelmArtikel.h"
 
 #include "FindFirstMatch.h"
+#include "Guard.h"
 #include "RadioGroup.h"
 #include "Zelmdata.h"
 
@@ -45,7 +46,7 @@ TFartikel::TFartikel(QWidget *owner) : TForm(owner)
     suche->setObjectName(QStringLiteral("suche"));
     suche->setAccessibleName(QStringLiteral("Suche"));
     Place(suche, 160, 5, 121, 21);
-    connect(suche, &QLineEdit::textChanged, this, [this] { sucheChange(suche); });
+    connect(suche, &QLineEdit::textChanged, this, Slot([this] { sucheChange(suche); }));
 
     artnr = new QRadioButton(QStringLiteral("Artnr"), Panel1);
     artnr->setObjectName(QStringLiteral("artnr"));

@@ -1,6 +1,7 @@
 #include "ARtikeldetail.h"
 #include "CreateInstances.h"
 #include "Exception.h"
+#include "Guard.h"
 #include "Main.h"
 #include "SeenBox.h"
 #include "TApplication.h"
@@ -177,20 +178,23 @@ TEST(Application, FailureInOnCreateIsShownAndStartUpGoesOn)
     EXPECT_EQ(app().Run(), 0);
 }
 
-// Exceptions that escape the handling of an event, in the ways a handler is
-// reached: a key press on a widget, a click's signal, a timer.
+// Exceptions raised in handlers, in the ways a handler is reached: a key
+// press on a widget, a click's signal, a timer. Each handler hands what it
+// raises to the default exception handler at its own boundary.
 class ThrowingEdit : public QLineEdit
 {
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_X)
-            throw EDatabaseError(QStringLiteral("N_Artikel: Feld 'EKMitt' ist nur lesbar"));
-        QLineEdit::keyPressEvent(event);
+        Guard([&] {
+            if (event->key() == Qt::Key_X)
+                throw EDatabaseError(QStringLiteral("N_Artikel: Feld 'EKMitt' ist nur lesbar"));
+            QLineEdit::keyPressEvent(event);
+        });
     }
 };
 
-TEST(Application, ErrorBoxShowsWhatEscapesAHandlerAndTheProgramGoesOn)
+TEST(Application, ErrorBoxShowsWhatAHandlerRaisesAndTheProgramGoesOn)
 {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zelm - Daten"));
@@ -199,7 +203,7 @@ TEST(Application, ErrorBoxShowsWhatEscapesAHandlerAndTheProgramGoesOn)
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(edit);
     layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, [] { throw Exception(QStringLiteral("Kein Datensatz")); });
+    QObject::connect(button, &QPushButton::clicked, Slot([] { throw Exception(QStringLiteral("Kein Datensatz")); }));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
@@ -215,8 +219,8 @@ TEST(Application, ErrorBoxShowsWhatEscapesAHandlerAndTheProgramGoesOn)
     boxes += BoxesShownBy([&] {
         QTest::mouseClick(button, Qt::LeftButton);
         QEventLoop loop;
-        QTimer::singleShot(0, [] { throw EDatabaseError(QStringLiteral("Verbindung unterbrochen!")); });
-        QTimer::singleShot(0, [] { throw EAbort(); });
+        QTimer::singleShot(0, Slot([] { throw EDatabaseError(QStringLiteral("Verbindung unterbrochen!")); }));
+        QTimer::singleShot(0, Slot([] { throw EAbort(); }));
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     });
@@ -229,6 +233,15 @@ TEST(Application, ErrorBoxShowsWhatEscapesAHandlerAndTheProgramGoesOn)
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.buttons, QStringList{"OK"});
     }
+
+    // Reached past the application's notify(), straight through Qt's own
+    // event and signal code: still nothing leaves the handler.
+    boxes = BoxesShownBy([&] {
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        EXPECT_NO_THROW(static_cast<QObject *>(edit)->event(&x));
+        EXPECT_NO_THROW(emit button->clicked());
+    });
+    EXPECT_EQ(boxes.size(), 2);
 }
 
 TEST(Application, LastChanceReportEndsTheStartWithExitCodeOne)
