@@ -3,7 +3,7 @@
 #include "Guard.h"
 #include <QRadioButton>
 
-void MakeRadioGroup(std::initializer_list<QRadioButton *> buttons)
+void MakeRadioGroup(const std::vector<QRadioButton *> &buttons)
 {
     for (QRadioButton *b : buttons) {
         auto follow = [b](bool checked) { b->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };

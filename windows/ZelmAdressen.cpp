@@ -2,7 +2,7 @@
 
 #include "FindFirstMatch.h"
 #include "Guard.h"
-#include "RadioGroup.h"
+#include "SearchBar.h"
 #include "Zelmdata.h"
 
 #include <QVBoxLayout>
@@ -30,39 +30,24 @@ TFAdressen::TFAdressen(QWidget *owner) : TForm(owner)
     });
     DBGrid1->SetDataSource(Data->Adressen1);
 
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAccessibleName(QStringLiteral("Suchleiste"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setFixedHeight(Scaled(31));
+    SearchBar bar(*this, client);
+    Panel1 = bar.Panel();
 
     DBNavigator1 = new TDBNavigator(Panel1);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     Place(DBNavigator1, 5, 5, 80, 18);
     DBNavigator1->SetDataSource(Data->Adressen1);
 
-    Label1 = new QLabel(QStringLiteral("Suche"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Place(Label1, 115, 10, 31, 13);
-    Label1->adjustSize();
-
-    suchADR = new QLineEdit(Panel1);
-    suchADR->setObjectName(QStringLiteral("suchADR"));
-    suchADR->setAccessibleName(QStringLiteral("Suche"));
-    Place(suchADR, 160, 5, 121, 21);
+    suchADR = bar.AddBox(115, QStringLiteral("suchADR"));
+    Label1 = bar.Label();
     connect(suchADR, &QLineEdit::textChanged, this, Slot([this] { suchADRChange(suchADR); }));
 
-    Name = new QRadioButton(QStringLiteral("Name"), Panel1);
-    Name->setObjectName(QStringLiteral("Name"));
-    Place(Name, 285, 10, 51, 17);
-    Name->setChecked(true);
-
-    Kdnr = new QRadioButton(QStringLiteral("Kdnr"), Panel1);
-    Kdnr->setObjectName(QStringLiteral("Kdnr"));
-    Place(Kdnr, 335, 10, 46, 17);
-
-    MakeRadioGroup({Name, Kdnr});
+    const auto keys = bar.AddKeys({
+        {QStringLiteral("Name"), QStringLiteral("Name"), 285, 10, 51, true},
+        {QStringLiteral("Kdnr"), QStringLiteral("Kdnr"), 335, 10, 46, false},
+    });
+    Name = keys[0];
+    Kdnr = keys[1];
 
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

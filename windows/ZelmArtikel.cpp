@@ -2,7 +2,7 @@
 
 #include "FindFirstMatch.h"
 #include "Guard.h"
-#include "RadioGroup.h"
+#include "SearchBar.h"
 #include "Zelmdata.h"
 
 #include <QVBoxLayout>
@@ -16,12 +16,8 @@ TFartikel::TFartikel(QWidget *owner) : TForm(owner)
     SetPosition(poDefault);
 
     QWidget *client = Client();
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAccessibleName(QStringLiteral("Suchleiste"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setFixedHeight(Scaled(31));
+    SearchBar bar(*this, client);
+    Panel1 = bar.Panel();
 
     DBNavigator1 = new TDBNavigator(Panel1);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -37,27 +33,16 @@ TFartikel::TFartikel(QWidget *owner) : TForm(owner)
     DBGrid1->SetColumns(columns);
     DBGrid1->SetDataSource(Data->Artikel1);
 
-    Label1 = new QLabel(QStringLiteral("Suche"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Place(Label1, 110, 10, 31, 13);
-    Label1->adjustSize();
-
-    suche = new QLineEdit(Panel1);
-    suche->setObjectName(QStringLiteral("suche"));
-    suche->setAccessibleName(QStringLiteral("Suche"));
-    Place(suche, 160, 5, 121, 21);
+    suche = bar.AddBox(110, QStringLiteral("suche"));
+    Label1 = bar.Label();
     connect(suche, &QLineEdit::textChanged, this, Slot([this] { sucheChange(suche); }));
 
-    artnr = new QRadioButton(QStringLiteral("Artnr"), Panel1);
-    artnr->setObjectName(QStringLiteral("artnr"));
-    Place(artnr, 395, 5, 56, 17);
-
-    kubez = new QRadioButton(QStringLiteral("Kurzbezeichnung"), Panel1);
-    kubez->setObjectName(QStringLiteral("kubez"));
-    Place(kubez, 285, 5, 113, 17);
-    kubez->setChecked(true);
-
-    MakeRadioGroup({artnr, kubez});
+    const auto keys = bar.AddKeys({
+        {QStringLiteral("artnr"), QStringLiteral("Artnr"), 395, 5, 56, false},
+        {QStringLiteral("kubez"), QStringLiteral("Kurzbezeichnung"), 285, 5, 113, true},
+    });
+    artnr = keys[0];
+    kubez = keys[1];
 
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
