@@ -1,5 +1,7 @@
 #include "DeclaredType.h"
 
+#include "Exception.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -86,16 +88,49 @@ DeclaredType byAffinity(const QByteArray &name)
     return {K::Double, 8, 15, 0};
 }
 
+// The i-th number in the parentheses, the fallback without one; -1 for a
+// number no column can have (not whole, beyond 32 bits), which the limits
+// below refuse.
 int argument(const QList<QByteArray> &args, int i, int fallback)
 {
+    if (i >= args.size() || args[i].isEmpty())
+        return fallback;
     bool ok = false;
-    const int v = i < args.size() ? args[i].toInt(&ok) : 0;
-    return ok ? v : fallback;
+    const int v = args[i].toInt(&ok);
+    return ok ? v : -1;
+}
+
+// What a database allows: SQL Server's limits, which the others share or
+// exceed. A padding to a billion decimals, or a size below one, would make
+// every value of the column wrong.
+void checkLimits(const DeclaredType &t, const Mapping &m, QByteArrayView declaration, const QString &column)
+{
+    const QString declared = QString::fromUtf8(declaration).trimmed();
+    auto refuse = [&](const QString &rule) {
+        throw EDatabaseError(QStringLiteral("Die Spalte '%1' ist als %2 deklariert; %3").arg(column, declared, rule));
+    };
+    switch (m.length) {
+    case Length::None:
+        break;
+    case Length::Sized:
+        if (t.size < 1)
+            refuse(QStringLiteral("ihre Größe muss mindestens 1 sein"));
+        break;
+    case Length::Decimal:
+        if (t.precision < 1 || t.precision > 38)
+            refuse(QStringLiteral("die Genauigkeit muss zwischen 1 und 38 liegen"));
+        if (t.scale < 0 || t.scale > t.precision)
+            refuse(QStringLiteral("die Nachkommastellen müssen zwischen 0 und der Genauigkeit (%1) liegen")
+                       .arg(t.precision));
+        break;
+    case Length::FloatBits:
+        break;
+    }
 }
 
 } // namespace
 
-DeclaredType declaredType(QByteArrayView declaration)
+DeclaredType declaredType(QByteArrayView declaration, const QString &column)
 {
     const QByteArray text = declaration.toByteArray().trimmed().toUpper();
     if (text.isEmpty())
@@ -125,11 +160,18 @@ DeclaredType declaredType(QByteArrayView declaration)
             t.precision = argument(args, 0, 18);
             t.scale = argument(args, 1, 0);
             break;
-        case Length::FloatBits:
-            if (argument(args, 0, 53) <= 24)
+        case Length::FloatBits: {
+            const int bits = argument(args, 0, 53);
+            if (bits < 1 || bits > 53)
+                throw EDatabaseError(QStringLiteral("Die Spalte '%1' ist als %2 deklariert; die Zahl der Bits muss"
+                                                    " zwischen 1 und 53 liegen")
+                                         .arg(column, QString::fromUtf8(declaration).trimmed()));
+            if (bits <= 24)
                 return withLength({K::Single, 4, 7});
             break;
         }
+        }
+        checkLimits(t, m, declaration, column);
         return withLength(t);
     }
     return withLength(byAffinity(name));

@@ -1,5 +1,6 @@
 #include "TField.h"
 
+#include "DateTimeText.h"
 #include "Exception.h"
 #include "TDataSet.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 TField::TField(TFieldType type, QObject *owner) : QObject(owner), type_(type) {}
 
@@ -127,15 +129,6 @@ QLocale UserLocale()
     return locale;
 }
 
-// The user's short date format, with the year in four digits.
-QString DateFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
-
 // The shortest text that reads back as the same number: writing back what
 // an edit showed changes nothing.
 QString FormatNumber(double v)
@@ -143,23 +136,25 @@ QString FormatNumber(double v)
     return UserLocale().toString(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// Dates travel as ISO text ("2024-01-31", "12:30:00", "2024-01-31 12:30:00").
-QDateTime ParseIso(const QString &text)
+bool IsDecimalSeparator(QChar c)
 {
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
-    if (!dt.isValid()) {
-        const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
-        if (t.isValid())
-            dt = QDateTime(QDate(1899, 12, 30), t);
-    }
-    return dt;
+    return c == u',' || c == u'.' || QLocale().decimalPoint() == c;
+}
+
+// A typed number with "." before its fraction: "," and "." both separate
+// the fraction, whatever the locale, so that neither is dropped unseen
+// ("7,50" never turns into 750). A text with more than one of them ("1.234,5"
+// with a group separator) is none.
+std::optional<QString> WithPoint(const QString &typed)
+{
+    QString text = typed;
+    qsizetype separators = 0;
+    for (QChar &c : text)
+        if (IsDecimalSeparator(c))
+            c = u'.', ++separators;
+    if (separators > 1)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -197,15 +192,17 @@ QString TField::FormatValue(const Value &v, bool display) const
         // Decimal text as the database holds it, digits kept ("12.50").
         return QString(text).replace(u'.', UserLocale().decimalPoint());
     case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
-        const QDateTime dt = ParseIso(text);
-        if (!dt.isValid())
+        const std::optional<DateTimeText> dt = readStoredDateTime(text);
+        if (!dt)
             return text;
-        if (type_ == ftTime)
-            return dt.time().toString(QStringLiteral("HH:mm:ss"));
-        const QString date = QLocale().toString(dt.date(), DateFormat());
-        if (type_ == ftDate)
+        const QString date = dt->date.isValid() ? QLocale().toString(dt->date, shownDateFormat()) : QString();
+        if (type_ == ftDate && dt->date.isValid())
             return date;
-        return dt.time() == QTime(0, 0) ? date : date + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+        if (!dt->time.isValid() || (type_ != ftTime && dt->time == QTime(0, 0) && dt->fraction.isEmpty()))
+            return date;
+        if (type_ == ftTime || date.isEmpty())
+            return shownTime(*dt);
+        return date + u' ' + shownTime(*dt);
     }
     default:
         return text;
@@ -230,6 +227,11 @@ Value TField::ParseText(const QString &text) const
 {
     auto refuse = [this, &text](const QString &what) -> Value {
         throw EDatabaseError(QStringLiteral("'%1' ist %2 für das Feld '%3'").arg(text, what, fieldName_));
+    };
+    auto refuseSeparators = [this, &text]() -> Value {
+        throw EDatabaseError(QStringLiteral("'%1' ist keine gültige Zahl für das Feld '%2': höchstens ein"
+                                            " Dezimaltrennzeichen (Komma oder Punkt), keine Tausendertrennzeichen")
+                                 .arg(text, fieldName_));
     };
     auto outOfRange = [this](const QString &t, const QString &low, const QString &high) -> Value {
         throw EDatabaseError(QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3 bis %4)")
@@ -267,8 +269,13 @@ Value TField::ParseText(const QString &text) const
         return Value::integer(n);
     }
     case ftFloat: {
+        const std::optional<QString> number = WithPoint(t);
+        if (!number)
+            return refuseSeparators();
         bool ok = false;
-        const double d = UserLocale().toDouble(t, &ok);
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        const double d = c.toDouble(*number, &ok);
         if (!ok || !std::isfinite(d))
             return refuse(QStringLiteral("keine gültige Zahl"));
         return Value::real(d);
@@ -276,16 +283,19 @@ Value TField::ParseText(const QString &text) const
     case ftCurrency: case ftBCD: {
         // Kept as decimal text so that no digit is lost to binary fractions.
         const QString point = UserLocale().decimalPoint();
-        QString digits = t;
+        const std::optional<QString> number = WithPoint(t);
+        if (!number)
+            return refuseSeparators();
+        QString digits = *number;
         QString sign;
         if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
             if (digits[0] == u'-')
                 sign = QStringLiteral("-");
             digits = digits.mid(1);
         }
-        const qsizetype at = digits.indexOf(point);
+        const qsizetype at = digits.indexOf(u'.');
         QString whole = at < 0 ? digits : digits.left(at);
-        QString fraction = at < 0 ? QString() : digits.mid(at + point.size());
+        QString fraction = at < 0 ? QString() : digits.mid(at + 1);
         if ((whole.isEmpty() && fraction.isEmpty()) || !AllAsciiDigits(whole) || !AllAsciiDigits(fraction))
             return refuse(QStringLiteral("keine gültige Zahl"));
         if (whole.isEmpty())
@@ -334,34 +344,44 @@ Value TField::ParseText(const QString &text) const
             return Value::integer(0);
         return refuse(QStringLiteral("kein gültiger Wahrheitswert"));
     }
-    case ftDate: {
-        const QDate d = QLocale().toDate(t, QStringLiteral("d.M.yyyy"));
-        if (!d.isValid())
-            return refuse(QStringLiteral("kein gültiges Datum"));
-        return Value::text(d.toString(Qt::ISODate));
-    }
-    case ftTime: {
-        QTime tm = QTime::fromString(t, QStringLiteral("H:mm:ss"));
-        if (!tm.isValid())
-            tm = QTime::fromString(t, QStringLiteral("H:mm"));
-        if (!tm.isValid())
-            return refuse(QStringLiteral("keine gültige Uhrzeit"));
-        return Value::text(tm.toString(QStringLiteral("HH:mm:ss")));
-    }
-    case ftDateTime: case ftTimeStamp: {
-        QDateTime dt;
-        for (const char *format : {"d.M.yyyy H:mm:ss", "d.M.yyyy H:mm", "d.M.yyyy"}) {
-            dt = QDateTime::fromString(t, QString::fromLatin1(format));
-            if (dt.isValid())
-                break;
-        }
-        if (!dt.isValid())
-            return refuse(QStringLiteral("kein gültiges Datum"));
-        return Value::text(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+        return ParseDateTime(t);
     default:
         return Value::text(text);
     }
+}
+
+Value TField::ParseDateTime(const QString &text) const
+{
+    const DateTimeParts parts = type_ == ftDate ? DateTimeParts::Date
+        : type_ == ftTime                       ? DateTimeParts::Time
+                                                : DateTimeParts::DateAndTime;
+    std::optional<DateTimeText> typed = readTypedDateTime(text, parts);
+    if (!typed)
+        throw EDatabaseError(QStringLiteral("'%1' ist %2 für das Feld '%3'")
+                                 .arg(text, type_ == ftTime ? QStringLiteral("keine gültige Uhrzeit")
+                                                            : QStringLiteral("kein gültiges Datum"),
+                                      fieldName_));
+    const QDate first(1, 1, 1), last(9999, 12, 31);
+    if (typed->date.isValid() && (typed->date < first || typed->date > last))
+        throw EDatabaseError(QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3 bis %4)")
+                                 .arg(text, fieldName_, QLocale().toString(first, shownDateFormat()),
+                                      QLocale().toString(last, shownDateFormat())));
+    const Value held = AsValue();
+    if (held.type() == Value::Type::Text) {
+        if (const std::optional<DateTimeText> was = readStoredDateTime(held.toText())) {
+            // What the field does not show stays as it was.
+            if (!typed->date.isValid())
+                typed->date = was->date;
+            if (!typed->time.isValid())
+                typed->time = was->time, typed->fraction = was->fraction;
+            if (typed->sameInstant(*was))
+                return held;
+            typed->separator = was->separator;
+            typed->zone = was->zone;
+        }
+    }
+    return Value::text(typed->stored());
 }
 
 bool TField::IsValidChar(QChar c) const
@@ -371,9 +391,9 @@ bool TField::IsValidChar(QChar c) const
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
         return number;
     case ftCurrency: case ftBCD:
-        return number || c == QLocale().decimalPoint().front();
+        return number || IsDecimalSeparator(c);
     case ftFloat:
-        return number || c == QLocale().decimalPoint().front() || c == u'e' || c == u'E';
+        return number || IsDecimalSeparator(c) || c == u'e' || c == u'E';
     default:
         return true;
     }

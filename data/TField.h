@@ -81,8 +81,9 @@ public:
     void Clear() { SetAsValue(Value()); }
 
     // Whether a typed character can be part of a value of this type: whole
-    // numbers take the digits 0 to 9 and + -, fixed point also the decimal separator,
-    // floating point also E and e; other types take everything.
+    // numbers take the digits 0 to 9 and + -, fixed and floating point also
+    // "," and "." (either separates the fraction), floating point also E and
+    // e; other types take everything.
     bool IsValidChar(QChar c) const;
 
     // While the data set is open: which result column the field reads.
@@ -92,6 +93,9 @@ private:
     friend class TDataSet;
     QString FormatValue(const Value &v, bool display) const;
     Value ParseText(const QString &text) const;
+    // A date, time or time stamp typed as shown; what the field holds when
+    // it is the same instant, else in the form the held value has.
+    Value ParseDateTime(const QString &text) const;
 
     TFieldType type_;
     QString fieldName_;

@@ -363,7 +363,7 @@ std::unique_ptr<ResultSet> OdbcClient::readResult(const OdbcStatement &statement
                 }
                 if (declaration.isEmpty())
                     continue; // declared without a type: as the driver reads the values
-                const DeclaredType t = declaredType(declaration);
+                const DeclaredType t = declaredType(declaration, c.name);
                 c.kind = t.kind;
                 c.size = t.size;
                 c.precision = t.precision;

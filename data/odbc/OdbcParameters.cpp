@@ -1,5 +1,6 @@
 #include "OdbcParameters.h"
 
+#include "ExactDecimal.h"
 #include "OdbcDriverManager.h"
 #include "OdbcStatement.h"
 #include "SqlServerDialect.h"
@@ -90,7 +91,10 @@ OdbcParameters::OdbcParameters(const OdbcStatement &statement, bool asStored, bo
 
 void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
 {
-    const Value value = asStored_ && IsDecimal(column.kind) ? WholeNumber(given) : given;
+    const bool decimalAsStored = asStored_ && IsDecimal(column.kind);
+    if (decimalAsStored && given.type() == Value::Type::Text)
+        checkSqliteHoldsExactly(given.bytes(), column.name, SqliteReadBack::FifteenDigits);
+    const Value value = decimalAsStored ? WholeNumber(given) : given;
     Held &held = held_.emplace_back();
     SQLSMALLINT sqlType = asStored_ ? StoredType(value.type()) : SqlType(column.kind);
     SQLSMALLINT cType = SQL_C_WCHAR;

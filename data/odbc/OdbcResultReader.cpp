@@ -9,9 +9,11 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -439,6 +441,23 @@ void plainDecimal(std::vector<char> &text)
     text.assign(out.begin(), out.end());
 }
 
+// A decimal with the C library's decimal point ("19,90": PostgreSQL's driver
+// writes numbers in the locale that the program set, as Qt sets the user's)
+// in the database's form, "19.90". A driver that writes "." keeps it.
+void pointDecimal(std::vector<char> &text)
+{
+    const std::string_view point = std::localeconv()->decimal_point;
+    if (point.empty() || point == ".")
+        return;
+    if (std::find(text.begin(), text.end(), '.') != text.end())
+        return;
+    const auto at = std::search(text.begin(), text.end(), point.begin(), point.end());
+    if (at == text.end())
+        return;
+    *at = '.';
+    text.erase(at + 1, at + std::ptrdiff_t(point.size()));
+}
+
 char *digits(char *out, unsigned value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
@@ -490,6 +509,7 @@ void Reader::put(RowStore &rows, const Plan &p, const char *data, SQLLEN bytes)
         while (stop > start && stop[-1] == ' ')
             --stop;
         utf8_.assign(start, stop);
+        pointDecimal(utf8_);
         const std::size_t sign = !utf8_.empty() && utf8_[0] == '-' ? 1 : 0;
         if (utf8_.size() > sign && utf8_[sign] == '.')
             utf8_.insert(utf8_.begin() + std::ptrdiff_t(sign), '0');

@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DecimalText.h"
+#include "ExactDecimal.h"
 #include "DeclaredType.h"
 #include "Exception.h"
 #include "Latin1GeneralCollation.h"
@@ -223,10 +224,10 @@ void describeExpression(ColumnDescription &c, const ColumnReading &r)
     const int size = int(std::max<qsizetype>(1, r.longest));
     DeclaredType t;
     switch (r.firstType) {
-    case SQLITE_INTEGER: t = declaredType("BIGINT"); break;
-    case SQLITE_FLOAT: t = declaredType("FLOAT"); break;
-    case SQLITE_BLOB: t = declaredType(QByteArray("VARBINARY(") + QByteArray::number(size) + ')'); break;
-    default: t = declaredType(QByteArray("NVARCHAR(") + QByteArray::number(size) + ')');
+    case SQLITE_INTEGER: t = declaredType("BIGINT", c.name); break;
+    case SQLITE_FLOAT: t = declaredType("FLOAT", c.name); break;
+    case SQLITE_BLOB: t = declaredType(QByteArray("VARBINARY(") + QByteArray::number(size) + ')', c.name); break;
+    default: t = declaredType(QByteArray("NVARCHAR(") + QByteArray::number(size) + ')', c.name);
     }
     takeType(c, t);
 }
@@ -273,7 +274,7 @@ std::vector<ColumnDescription> describeColumns(sqlite3 *db, sqlite3_stmt *st, st
         ColumnDescription &c = columns[i];
         c.name = text(sqlite3_column_name(st, i));
         const char *declaration = sqlite3_column_decltype(st, i);
-        const DeclaredType type = declaredType(declaration ? QByteArrayView(declaration) : QByteArrayView());
+        const DeclaredType type = declaredType(declaration ? QByteArrayView(declaration) : QByteArrayView(), c.name);
         takeType(c, type);
         if (type.kind == ColumnKind::Empty)
             readings[i].reading = Reading::Expression;
@@ -546,8 +547,10 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     };
     auto bind = [&](sqlite3_stmt *st, const RowWriteSql &sql) {
         for (std::size_t i = 0; i < sql.parameters.size(); ++i) {
-            const ColumnKind kind = columns[sql.parameterColumns[i]].kind;
-            const bool decimal = kind == ColumnKind::Numeric || kind == ColumnKind::Currency;
+            const ColumnDescription &column = columns[sql.parameterColumns[i]];
+            const bool decimal = column.kind == ColumnKind::Numeric || column.kind == ColumnKind::Currency;
+            if (decimal && sql.parameters[i].type() == Value::Type::Text)
+                checkSqliteHoldsExactly(sql.parameters[i].bytes(), column.name, SqliteReadBack::Shortest);
             bindValue(st, int(i) + 1, decimal ? nativeDecimal(sql.parameters[i]) : sql.parameters[i]);
         }
     };

@@ -145,22 +145,30 @@ TEST(FieldDefinitions, RowIdentifiersHiddenUnknownKindsLeftOut)
 
 namespace {
 
+// What the running locale shows: CTest runs these suites on a German
+// desktop (de_DE.UTF-8) and on a plain one (C.UTF-8).
+const char *L(const char *german, const char *plain)
+{
+    return QLocale().language() == QLocale::German ? german : plain;
+}
+
 // Over every backend: the SQLite client, and the ODBC client to SQLite's
-// driver and to PostgreSQL.
+// driver and to PostgreSQL, in the locale the test runs in.
 class Fields : public BackendQueryTest
 {
 protected:
     void prepare() override
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         make({
             QStringLiteral("create table W (Id BIGINT primary key, Name NVARCHAR(5), Menge INT, Klein SMALLINT,"
                            " Preis DECIMAL(18,2), Faktor FLOAT, Notiz NTEXT, Tag DATE, Zeit DATETIME, Flag BIT,"
                            " Wort TINYINT, Betrag DECIMAL(5,2), Ganz DECIMAL(12,0), Geld MONEY,"
-                           " Kennung UNIQUEIDENTIFIER, \"Text%1\" NVARCHAR(2), \"Zahl%1\" SMALLINT)"),
+                           " Kennung UNIQUEIDENTIFIER, \"Text%1\" NVARCHAR(2), \"Zahl%1\" SMALLINT,"
+                           " Stempel DATETIME, Uhr TIME)"),
             QStringLiteral("insert into W values (1234567, '', -12, 7, 1234.5, 0.25, 'zwei\r\nZeilen',"
                            " '2024-02-29', '2024-02-29 13:45:10', '1', 200, 1.5, 12, 2.5,"
-                           " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'ab', 3)"),
+                           " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'ab', 3, '2024-02-29T10:00:00.120',"
+                           " '10:00:00.123')"),
             QStringLiteral("insert into W (Id) values (2)"),
         });
         query.setObjectName(QStringLiteral("W"));
@@ -168,7 +176,13 @@ protected:
         query.SetSQL({QStringLiteral("select * from W order by Id desc")});
         query.Open();
     }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // Reads everything again from the database.
+    void reopen()
+    {
+        query.Close();
+        query.Open();
+    }
 };
 
 } // namespace
@@ -181,15 +195,22 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
         const char *display, *edit;
         bool right;
     };
+    // PostgreSQL keeps a time stamp's fraction without its last zeros.
+    const char *stamp = backend.pg() ? L("29.02.2024 10:00:00,12", "29 Feb 2024 10:00:00.12")
+                                     : L("29.02.2024 10:00:00,120", "29 Feb 2024 10:00:00.120");
     const Case filled[] = {
         {"Id", "1234567", "1234567", true},
         {"Name", "", "", false},
         {"Menge", "-12", "-12", true},
-        {"Preis", "1234,50", "1234,50", true},
-        {"Faktor", "0,25", "0,25", true},
+        {"Preis", L("1234,50", "1234.50"), L("1234,50", "1234.50"), true},
+        {"Faktor", L("0,25", "0.25"), L("0,25", "0.25"), true},
+        {"Betrag", L("1,50", "1.50"), L("1,50", "1.50"), true},
+        {"Geld", L("2,5000", "2.5000"), L("2,5000", "2.5000"), true},
         {"Notiz", "(MEMO)", "zwei\r\nZeilen", false},
-        {"Tag", "29.02.2024", "29.02.2024", false},
-        {"Zeit", "29.02.2024 13:45:10", "29.02.2024 13:45:10", false},
+        {"Tag", L("29.02.2024", "29 Feb 2024"), L("29.02.2024", "29 Feb 2024"), false},
+        {"Zeit", L("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), L("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), false},
+        {"Stempel", stamp, stamp, false},
+        {"Uhr", L("10:00:00,123", "10:00:00.123"), L("10:00:00,123", "10:00:00.123"), false},
     };
     for (const Case &c : filled) {
         SCOPED_TRACE(c.field);
@@ -205,7 +226,7 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
     EXPECT_EQ(f("Notiz")->DisplayText(), QStringLiteral("(Memo)"));
     EXPECT_EQ(f("Preis")->DisplayText(), QString());
     // Any row by bookmark, without moving.
-    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QStringLiteral("1234,50"));
+    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QString::fromUtf8(L("1234,50", "1234.50")));
     EXPECT_EQ(query.RecNo(), 2);
 }
 
@@ -219,8 +240,8 @@ TEST_P(Fields, TypedCharactersTheTypeAccepts)
     const Case cases[] = {
         {"Id", "0123456789+-", ",.eEax ٣"},
         {"Menge", "0123456789+-", ",eE"},
-        {"Preis", "0123456789+-,", "eEx."},
-        {"Faktor", "0123456789+-,eE", "x."},
+        {"Preis", "0123456789+-,.", "eEx"},
+        {"Faktor", "0123456789+-,.eE", "x"},
         {"Name", "aZ ,.'-ß", ""},
     };
     for (const Case &c : cases) {
@@ -243,6 +264,7 @@ TEST_P(Fields, TextTheFieldCannotHold)
         const char *text;
         const char *message; // null: accepted
         const char *stored = nullptr; // what an accepted text leaves in the row, unless null
+        bool decimalsInMessage = false;  // with the locale's decimal separator
     };
     const Case cases[] = {
         {"Id", "12a", "'12a' ist keine gültige ganze Zahl für das Feld 'Id'"},
@@ -258,17 +280,17 @@ TEST_P(Fields, TextTheFieldCannotHold)
         {"Menge", "2147483648", "2147483648 liegt außerhalb des Bereichs des Felds 'Menge' (-2147483648 bis 2147483647)"},
         {"Klein", "40000", "40000 liegt außerhalb des Bereichs des Felds 'Klein' (-32768 bis 32767)"},
         {"Wort", "-1", "-1 liegt außerhalb des Bereichs des Felds 'Wort' (0 bis 65535)"},
-        {"Preis", "12.5", "'12.5' ist keine gültige Zahl für das Feld 'Preis'"},
-        {"Preis", "1,2,3", "'1,2,3' ist keine gültige Zahl für das Feld 'Preis'"},
+        {"Preis", "1,2,3", "'1,2,3' ist keine gültige Zahl für das Feld 'Preis': höchstens ein Dezimaltrennzeichen"
+                           " (Komma oder Punkt), keine Tausendertrennzeichen"},
         {"Preis", "١,٥", "'١,٥' ist keine gültige Zahl für das Feld 'Preis'"},
         {"Preis", "123456789012345678901234",
          "123456789012345678901234 liegt außerhalb des Bereichs des Felds 'Preis'"
-         " (-9999999999999999,99 bis 9999999999999999,99)"},
+         " (-9999999999999999,99 bis 9999999999999999,99)", nullptr, true},
         {"Preis", "-9999999999999999,99", nullptr, "-9999999999999999.99"},
         {"Preis", "-0,75", nullptr},
         // DECIMAL(5,2): three whole digits and two decimals.
-        {"Betrag", "123456789", "123456789 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)"},
-        {"Betrag", "-1000", "-1000 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)"},
+        {"Betrag", "123456789", "123456789 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)", nullptr, true},
+        {"Betrag", "-1000", "-1000 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)", nullptr, true},
         {"Betrag", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
         {"Betrag", "1,001", "'1,001' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
         {"Betrag", "999,99", nullptr, "999.99"},
@@ -282,7 +304,8 @@ TEST_P(Fields, TextTheFieldCannotHold)
         // MONEY: 19 digits, four of them decimals.
         {"Geld", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Geld': höchstens 4"},
         {"Geld", "1234567890123456",
-         "1234567890123456 liegt außerhalb des Bereichs des Felds 'Geld' (-999999999999999,9999 bis 999999999999999,9999)"},
+         "1234567890123456 liegt außerhalb des Bereichs des Felds 'Geld' (-999999999999999,9999 bis 999999999999999,9999)",
+         nullptr, true},
         {"Geld", "123456789012345,6789", nullptr, "123456789012345.6789"},
         {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF", "'{6F9619FF-8B86-D011-B42D-00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
         {"Kennung", "6F9619FF8B86D011B42D00C04FC964FF", "'6F9619FF8B86D011B42D00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
@@ -291,8 +314,6 @@ TEST_P(Fields, TextTheFieldCannotHold)
         {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", nullptr, "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
         {"Faktor", "1,5e3", nullptr},
         {"Faktor", "e", "'e' ist keine gültige Zahl für das Feld 'Faktor'"},
-        {"Tag", "31.02.2024", "'31.02.2024' ist kein gültiges Datum für das Feld 'Tag'"},
-        {"Tag", "1.3.2024", nullptr},
         {"Zeit", "gestern", "'gestern' ist kein gültiges Datum für das Feld 'Zeit'"},
         {"Name", "sechs!", "Der Text ist zu lang für das Feld 'Name': höchstens 5 Zeichen"},
         {"Name", "fünf!", nullptr},
@@ -310,7 +331,10 @@ TEST_P(Fields, TextTheFieldCannotHold)
         if (c.message) {
             // The field's name as the database spells it (PostgreSQL: "id").
             const QString name = u'\'' + QString::fromUtf8(c.field) + u'\'';
-            EXPECT_EQ(message, QString::fromUtf8(c.message).replace(name, u'\'' + field->FieldName() + u'\''));
+            QString expected = QString::fromUtf8(c.message).replace(name, u'\'' + field->FieldName() + u'\'');
+            if (c.decimalsInMessage)
+                expected.replace(u',', QLocale().decimalPoint());
+            EXPECT_EQ(message, expected);
             EXPECT_EQ(field->AsValue(), before);
         } else {
             EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
@@ -320,9 +344,8 @@ TEST_P(Fields, TextTheFieldCannotHold)
         }
     }
     EXPECT_EQ(f("Preis")->AsValue(), Value::text(QStringLiteral("-0.75")));
-    EXPECT_EQ(f("Preis")->DisplayText(), QStringLiteral("-0,75"));
+    EXPECT_EQ(f("Preis")->DisplayText(), QString::fromUtf8(L("-0,75", "-0.75")));
     EXPECT_EQ(f("Faktor")->AsFloat(), 1500.0);
-    EXPECT_EQ(f("Tag")->DisplayText(), QStringLiteral("01.03.2024"));
     EXPECT_EQ(f("Id")->AsLargeInt(), std::numeric_limits<qint64>::min());
     // The empty text is NULL for numbers and GUIDs, the empty text for text.
     for (const char *name : {"Menge", "Betrag", "Kennung"}) {
@@ -350,6 +373,172 @@ TEST_P(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
     // SQLite keeps the text; PostgreSQL a GUID, which it gives back without braces.
     EXPECT_EQ(f("Kennung")->AsString(), backend.pg() ? QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")
                                                      : QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+}
+
+// Typing back exactly what a field shows writes the value it held, to the
+// digit and in the form the database keeps it; the database then holds it
+// unchanged.
+TEST_P(Fields, WhatIsShownTypesBackToTheSameValue)
+{
+    const char *fields[] = {"Preis", "Faktor", "Betrag", "Ganz", "Geld", "Tag", "Zeit", "Stempel", "Uhr"};
+    std::vector<Value> before;
+    query.Edit();
+    for (const char *name : fields) {
+        before.push_back(f(name)->AsValue());
+        f(name)->SetText(f(name)->DisplayText());
+        EXPECT_EQ(f(name)->AsValue(), before.back()) << name;
+    }
+    query.Post();
+    reopen();
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(f(fields[i])->AsValue(), before[i]) << fields[i];
+    if (!backend.pg()) {
+        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")), "2024-02-29T10:00:00.120");
+    }
+}
+
+// "," and "." both separate a decimal's fraction, one per value, in every
+// locale; a group separator is refused, never dropped.
+TEST_P(Fields, EitherSeparatorTypedIntoANumber)
+{
+    const QString twoSeparators = QStringLiteral(
+        "'%1' ist keine gültige Zahl für das Feld '%2': höchstens ein Dezimaltrennzeichen (Komma oder Punkt),"
+        " keine Tausendertrennzeichen");
+    struct Case
+    {
+        const char *field, *typed;
+        const char *shown; // null: refused with the two-separators message
+    };
+    const Case cases[] = {
+        {"Preis", "7,50", L("7,50", "7.50")},
+        {"Preis", "7.50", L("7,50", "7.50")},
+        {"Preis", "7,5", L("7,50", "7.50")},
+        {"Preis", ".5", L("0,50", "0.50")},
+        {"Preis", "1.234,5", nullptr},
+        {"Preis", "1,234.5", nullptr},
+        {"Preis", "1.234.567", nullptr},
+        {"Preis", "7,,5", nullptr},
+        {"Faktor", "2,5", L("2,5", "2.5")},
+        {"Faktor", "2.5", L("2,5", "2.5")},
+        {"Faktor", "1.234,5", nullptr},
+        {"Faktor", "1,5e3", "1500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        query.Edit();
+        TField *field = f(c.field);
+        const QString message = messageOf([&] { field->SetText(QString::fromUtf8(c.typed)); });
+        if (!c.shown) {
+            EXPECT_EQ(message, twoSeparators.arg(QString::fromUtf8(c.typed), field->FieldName()));
+            query.Cancel();
+            continue;
+        }
+        EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+        // Written in the database's form, read back in the locale's.
+        query.Post();
+        reopen();
+        EXPECT_EQ(f(c.field)->DisplayText(), QString::fromUtf8(c.shown));
+    }
+}
+
+// A decimal is stored as typed or refused: SQLite keeps numbers as
+// doubles, which its client reads back in their shortest digits and its
+// ODBC driver in 15; PostgreSQL keeps every digit.
+TEST_P(Fields, DecimalsStoredAsTypedOrRefused)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *stored;     // what the field holds after the post
+        bool refusedBySqlite, refusedBySqliteDriver;
+    };
+    const Case cases[] = {
+        {"1234567890123456,78", "1234567890123456.78", true, true},
+        {"-1234567890123456,78", "-1234567890123456.78", true, true},
+        {"9999999999999999,99", "9999999999999999.99", true, true},
+        {"123456789012345,67", "123456789012345.67", false, true},
+        {"1234567890123,45", "1234567890123.45", false, false},
+        {"9999999999999999", "9999999999999999.00", false, false},
+        {"0,01", "0.01", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        query.Edit();
+        f("Preis")->SetText(QString::fromUtf8(c.typed));
+        const QString message = messageOf([&] { query.Post(); });
+        const bool refused = backend.kind() == DataBackend::Kind::Sqlite ? c.refusedBySqlite
+            : backend.kind() == DataBackend::Kind::OdbcSqlite              ? c.refusedBySqliteDriver
+                                                                           : false;
+        if (refused) {
+            QString shown = QString::fromUtf8(c.stored);
+            shown.replace(u'.', QLocale().decimalPoint());
+            EXPECT_EQ(message, QStringLiteral("Der Wert %1 lässt sich in der Spalte '%2' nicht genau speichern: die"
+                                              " Datenbank hält Zahlen mit Nachkommastellen auf etwa 15 Stellen genau")
+                                   .arg(shown, f("Preis")->FieldName()));
+            EXPECT_EQ(query.State(), dsEdit) << "the typed value stays";
+            query.Cancel();
+            continue;
+        }
+        EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+        reopen();
+        EXPECT_EQ(f("Preis")->AsString(), QString::fromUtf8(c.stored));
+    }
+}
+
+// Dates are typed as they are shown; years outside 1 to 9999 are refused;
+// times keep their fraction, and a stored form its "T".
+TEST_P(Fields, DatesAndTimesTypedAsShown)
+{
+    struct Case
+    {
+        const char *field, *typed;
+        const char *message;  // null: taken
+        const char *shown = nullptr;
+    };
+    const QString range = QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3)");
+    const char *bounds = L("01.01.0001 bis 31.12.9999", "1 Jan 0001 bis 31 Dec 9999");
+    const Case cases[] = {
+        {"Tag", L("1.3.2024", "1 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
+        {"Tag", L("01.03.2024", "01 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
+        {"Tag", L("31.02.2024", "31 Feb 2024"), "kein gültiges Datum"},
+        {"Tag", L("1 Mar 2024", "1.3.2024"), "kein gültiges Datum"},
+        {"Tag", "gestern", "kein gültiges Datum"},
+        {"Tag", L("1.1.0000", "1 Jan 0000"), "kein gültiges Datum"},
+        {"Tag", L("1.1.-0005", "1 Jan -0005"), "range"},
+        {"Zeit", L("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr, L("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
+        {"Zeit", L("1.3.2024", "1 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
+        {"Zeit", L("1.3.2024 24:00", "1 Mar 2024 24:00"), "kein gültiges Datum"},
+        {"Stempel", L("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5"), nullptr,
+         L("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5")},
+        {"Stempel", L("29.02.2024 10:00:00.25", "29 Feb 2024 10:00:00,25"), nullptr,
+         L("29.02.2024 10:00:00,25", "29 Feb 2024 10:00:00.25")},
+        {"Uhr", "7:30", nullptr, "07:30:00"},
+        {"Uhr", "7:30:15,25", nullptr, L("07:30:15,25", "07:30:15.25")},
+        {"Uhr", "7:61", "keine gültige Uhrzeit"},
+        {"Uhr", "7:30:15,1234567890", "keine gültige Uhrzeit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        query.Edit();
+        TField *field = f(c.field);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString message = messageOf([&] { field->SetText(typed); });
+        if (c.message) {
+            const QString expected = qstrcmp(c.message, "range") == 0
+                ? range.arg(typed, field->FieldName(), QString::fromUtf8(bounds))
+                : QStringLiteral("'%1' ist %2 für das Feld '%3'").arg(typed, QString::fromUtf8(c.message), field->FieldName());
+            EXPECT_EQ(message, expected);
+            query.Cancel();
+            continue;
+        }
+        EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+        query.Post();
+        reopen();
+        EXPECT_EQ(f(c.field)->DisplayText(), QString::fromUtf8(c.shown));
+    }
+    if (!backend.pg()) {
+        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")), "2024-02-29T10:00:00.25");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Fields, ::testing::ValuesIn(DataBackend::All), DataBackendName());

@@ -1,4 +1,5 @@
 #include "DeclaredType.h"
+#include "Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,51 @@ const Case Cases[] = {
 TEST(DeclaredType, ReadsEachDeclarationAsSqlServerWould)
 {
     for (const Case &c : Cases) {
-        const DeclaredType t = declaredType(c.declaration);
+        const DeclaredType t = declaredType(c.declaration, QStringLiteral("Spalte"));
         EXPECT_EQ(int(t.kind), int(c.expected.kind)) << c.declaration;
         EXPECT_EQ(t.size, c.expected.size) << c.declaration;
         EXPECT_EQ(t.precision, c.expected.precision) << c.declaration;
         EXPECT_EQ(t.scale, c.expected.scale) << c.declaration;
         EXPECT_EQ(t.fixedLength, c.expected.fixedLength) << c.declaration;
+    }
+}
+
+// Sizes, precisions and scales that no database allows are refused, with
+// the column named; the limits themselves are taken.
+TEST(DeclaredType, RefusesWhatNoDatabaseAllows)
+{
+    const struct
+    {
+        const char *declaration;
+        const char *message; // null: taken
+    } cases[] = {
+        {"CHAR(-5)", "Die Spalte 'Preis' ist als CHAR(-5) deklariert; ihre Größe muss mindestens 1 sein"},
+        {"nvarchar(0)", "Die Spalte 'Preis' ist als nvarchar(0) deklariert; ihre Größe muss mindestens 1 sein"},
+        {"VARCHAR(99999999999)",
+         "Die Spalte 'Preis' ist als VARCHAR(99999999999) deklariert; ihre Größe muss mindestens 1 sein"},
+        {"decimal(1, 1000000000)", "Die Spalte 'Preis' ist als decimal(1, 1000000000) deklariert; die"
+                                   " Nachkommastellen müssen zwischen 0 und der Genauigkeit (1) liegen"},
+        {"DECIMAL(5,6)", "Die Spalte 'Preis' ist als DECIMAL(5,6) deklariert; die Nachkommastellen müssen"
+                         " zwischen 0 und der Genauigkeit (5) liegen"},
+        {"DECIMAL(5,-1)", "Die Spalte 'Preis' ist als DECIMAL(5,-1) deklariert; die Nachkommastellen müssen"
+                          " zwischen 0 und der Genauigkeit (5) liegen"},
+        {"NUMERIC(0)", "Die Spalte 'Preis' ist als NUMERIC(0) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"NUMERIC(39,2)", "Die Spalte 'Preis' ist als NUMERIC(39,2) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"DECIMAL(10.5)", "Die Spalte 'Preis' ist als DECIMAL(10.5) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"FLOAT(54)", "Die Spalte 'Preis' ist als FLOAT(54) deklariert; die Zahl der Bits muss zwischen 1 und 53 liegen"},
+        {"CHAR(1)", nullptr},
+        {"DECIMAL(38,38)", nullptr},
+        {"DECIMAL(1,0)", nullptr},
+        {"FLOAT(1)", nullptr},
+    };
+    for (const auto &c : cases) {
+        QString message = QStringLiteral("<keine Ausnahme>");
+        try {
+            declaredType(c.declaration, QStringLiteral("Preis"));
+        } catch (const EDatabaseError &e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message.toStdString(), c.message ? c.message : "<keine Ausnahme>") << c.declaration;
     }
 }
 

@@ -81,6 +81,43 @@ TEST_F(Detail, CharactersANumberCannotHoldAreRefused)
     EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("EKMitt"))->DisplayText(), QStringLiteral("-3,25"));
 }
 
+// Typed into the price's edit, "," and "." both separate the fraction; a
+// group separator is refused with a message, never dropped.
+TEST_F(Detail, EitherSeparatorTypedIntoAPriceAndNoGroupSeparator)
+{
+    const struct
+    {
+        const char *typed, *shown, *stored; // shown and stored after moving away and back
+        const char *refusal;                // null: taken
+    } cases[] = {
+        {"7,50", "7,50", "7.5", nullptr},
+        {"7.50", "7,50", "7.5", nullptr},
+        {"7.5", "7,50", "7.5", nullptr},
+        // Esc puts back what was saved before.
+        {"1.234,5", "7,50", "7.5", "'1.234,5' ist keine gültige Zahl für das Feld 'VK0PreisNt': höchstens ein"
+                                      " Dezimaltrennzeichen (Komma oder Punkt), keine Tausendertrennzeichen."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Focus(w()->DBEdit4);
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(w()->DBEdit4->text(), QString::fromUtf8(c.typed)) << "every key taken";
+        const QList<Box> boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Tab); });
+        if (c.refusal) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.refusal));
+            Focus(w()->DBEdit4);
+            Key(Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+        QTest::mouseClick(w()->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
+        QTest::mouseClick(w()->DBNavigator1->Button(TDBNavigator::nbPrior), Qt::LeftButton);
+        EXPECT_EQ(w()->DBEdit4->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Scalar(QStringLiteral("select VK0PreisNt from tbl_Artikel_Extrakt where ArtNr = 'A0001'")), c.stored);
+    }
+}
+
 TEST_F(Detail, EscPutsTheFieldsValueBackAndTheRowStaysInEdit)
 {
     Focus(w()->DBEdit3);
