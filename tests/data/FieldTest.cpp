@@ -541,6 +541,32 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
     }
 }
 
+// A declaration no database allows is refused when the list opens, naming
+// the column; PostgreSQL refuses such a table itself.
+TEST_P(Fields, DeclarationsBeyondWhatADatabaseAllowsRefusedAtOpen)
+{
+    if (backend.pg())
+        GTEST_SKIP() << "PostgreSQL makes no such column";
+    const struct
+    {
+        const char *declaration, *rule;
+    } cases[] = {
+        {"decimal(1, 1000000000)", "die Nachkommastellen müssen zwischen 0 und der Genauigkeit (1) liegen"},
+        {"CHAR(-5)", "ihre Größe muss mindestens 1 sein"},
+        {"NUMERIC(40,2)", "die Genauigkeit muss zwischen 1 und 38 liegen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.declaration);
+        make({QStringLiteral("create table Falsch (Nr INTEGER primary key, Wert %1)").arg(QLatin1String(c.declaration)),
+              QStringLiteral("insert into Falsch (Wert) values (1)")});
+        query.SetSQL({QStringLiteral("select * from Falsch")});
+        EXPECT_EQ(messageOf([&] { query.Open(); }),
+                  QStringLiteral("Die Spalte 'Wert' ist als %1 deklariert; %2")
+                      .arg(QLatin1String(c.declaration), QString::fromUtf8(c.rule)));
+        EXPECT_FALSE(query.Active());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Fields, ::testing::ValuesIn(DataBackend::All), DataBackendName());
 
 // A result whose rows the client can't write: SQLite opens every file it
