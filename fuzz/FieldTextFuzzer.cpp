@@ -75,12 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         table.query.Cancel();
         return 0;
     }
-    // Dates and times read back only in the form of the German locale yet.
-    const TFieldType type = field->DataType();
-    if (!german && (type == ftDate || type == ftTime || type == ftDateTime)) {
-        table.query.Cancel();
-        return 0;
-    }
     const Value taken = field->AsValue();
     const QString shown = field->EditText();
     try {

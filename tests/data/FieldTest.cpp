@@ -505,6 +505,7 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
         {"Tag", "gestern", "kein gültiges Datum"},
         {"Tag", L("1.1.0000", "1 Jan 0000"), "kein gültiges Datum"},
         {"Tag", L("1.1.-0005", "1 Jan -0005"), "range"},
+        {"Zeit", L("2.1.-4040", "2 Jan -4040"), "range"},
         {"Zeit", L("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr, L("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
         {"Zeit", L("1.3.2024", "1 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
         {"Zeit", L("1.3.2024 24:00", "1 Mar 2024 24:00"), "kein gültiges Datum"},
