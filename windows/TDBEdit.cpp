@@ -1,11 +1,9 @@
 #include "TDBEdit.h"
 
-#include "DataKeys.h"
 #include "EditContextMenu.h"
 #include "FocusLeave.h"
 #include "Guard.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -14,7 +12,7 @@ namespace {
 constexpr int NoLimit = 32767; // QLineEdit's own default
 }
 
-TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), link_(new TFieldDataLink(this))
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), FieldEditor(this)
 {
     link_->OnUpdateData = [this] { link_->Field()->SetText(text()); };
     connect(link_, &TFieldDataLink::DataChange, this, Slot([this] { DataChange(); }));
@@ -49,22 +47,9 @@ void TDBEdit::EditingChange()
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
     Guard([&] {
-        QChar c;
-        if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
-            QApplication::beep();
-            event->accept();
+        const auto startEdit = [this] { return link_->Edit(); };
+        if (KeyHandled(event, false, startEdit, [this] { selectAll(); }))
             return;
-        }
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            link_->Reset();
-            selectAll();
-            event->accept();
-            return;
-        }
-        if (ChangesText(event, false) && !link_->Edit()) {
-            event->accept();
-            return;
-        }
         QLineEdit::keyPressEvent(event);
     });
 }

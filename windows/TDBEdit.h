@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFieldDataLink.h"
+#include "FieldEditor.h"
 
 #include <QLineEdit>
 
@@ -11,17 +11,11 @@
 // field's value back. The text goes into the field when the focus moves to
 // another control of the window; a refusal is shown and the focus stays.
 // Entered other than with the mouse it selects its whole text (AutoSelect).
-class TDBEdit : public QLineEdit
+class TDBEdit : public QLineEdit, public FieldEditor
 {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget *parent);
-
-    TDataSource *DataSource() const { return link_->DataSource(); }
-    void SetDataSource(TDataSource *source) { link_->SetDataSource(source); }
-    QString DataField() const { return link_->FieldName(); }
-    void SetDataField(const QString &name) { link_->SetFieldName(name); }
-    TField *Field() const { return link_->Field(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -33,7 +27,6 @@ private:
     void DataChange();
     void EditingChange();
 
-    TFieldDataLink *link_;
     // Set on entering, cleared only when the text has been written on
     // leaving: a refusal keeps the edit focused with the typed text.
     bool focused_ = false;

@@ -1,15 +1,13 @@
 #include "TDBMemo.h"
 
-#include "DataKeys.h"
 #include "EditContextMenu.h"
 #include "FocusLeave.h"
 #include "Guard.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
-TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), link_(new TFieldDataLink(this))
+TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), FieldEditor(this)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -66,21 +64,9 @@ void TDBMemo::EditingChange()
 void TDBMemo::keyPressEvent(QKeyEvent *event)
 {
     Guard([&] {
-        QChar c;
-        if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
-            QApplication::beep();
-            event->accept();
+        const auto startEdit = [this] { return StartEdit(); };
+        if (KeyHandled(event, true, startEdit, [] {}))
             return;
-        }
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            link_->Reset();
-            event->accept();
-            return;
-        }
-        if (ChangesText(event, true) && !StartEdit()) {
-            event->accept();
-            return;
-        }
         QPlainTextEdit::keyPressEvent(event);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFieldDataLink.h"
+#include "FieldEditor.h"
 
 #include <QPlainTextEdit>
 
@@ -9,7 +9,7 @@
 // whole text; a text longer than Capacity shows
 // "(Text überschreitet Memo-Kapazität)" instead and cannot be edited here.
 // Otherwise it edits like TDBEdit, without selecting its text on entry.
-class TDBMemo : public QPlainTextEdit
+class TDBMemo : public QPlainTextEdit, public FieldEditor
 {
     Q_OBJECT
 public:
@@ -17,12 +17,6 @@ public:
 
     // Characters; beyond that a text would make the control unusably slow.
     static constexpr qsizetype Capacity = 1024 * 1024;
-
-    TDataSource *DataSource() const { return link_->DataSource(); }
-    void SetDataSource(TDataSource *source) { link_->SetDataSource(source); }
-    QString DataField() const { return link_->FieldName(); }
-    void SetDataField(const QString &name) { link_->SetFieldName(name); }
-    TField *Field() const { return link_->Field(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -36,7 +30,6 @@ private:
     bool MayChange() const { return loaded_ && link_->CanModify(); }
     bool StartEdit() { return loaded_ && link_->Edit(); }
 
-    TFieldDataLink *link_;
     bool focused_ = false;
     bool loaded_ = true;   // false: the text exceeds the capacity
     bool showing_ = false; // the text is being set, not typed

@@ -1,0 +1,28 @@
+#include "FieldEditor.h"
+
+#include "DataKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+bool FieldEditor::KeyHandled(QKeyEvent *event, bool multiLine, const std::function<bool()> &startEdit,
+                             const std::function<void()> &reverted)
+{
+    QChar c;
+    if (TypedCharacter(event, &c) && Field() && !Field()->IsValidChar(c)) {
+        QApplication::beep();
+        event->accept();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        link_->Reset();
+        reverted();
+        event->accept();
+        return true;
+    }
+    if (ChangesText(event, multiLine) && !startEdit()) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
