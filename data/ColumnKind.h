@@ -43,3 +43,10 @@ enum class ColumnKind : int {
     VarBinary = 204,
     LongVarBinary = 205,
 };
+
+// Whether a column of this kind holds text (compared under a collation).
+inline bool isTextKind(ColumnKind k)
+{
+    return k == ColumnKind::Char || k == ColumnKind::WChar || k == ColumnKind::VarChar || k == ColumnKind::VarWChar
+        || k == ColumnKind::LongVarChar || k == ColumnKind::LongVarWChar;
+}

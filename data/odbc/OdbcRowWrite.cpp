@@ -52,6 +52,9 @@ QString OdbcRowWrite::Condition(OdbcDriverFamily family, const ColumnDescription
             return QStringLiteral("CAST(%1 AS TEXT) = CAST(CAST(? AS %2) AS TEXT)")
                 .arg(quotedName, floating ? QStringLiteral("REAL") : QStringLiteral("NUMERIC"));
         }
+        // Byte for byte, not under the column's collation (NOCASE).
+        if (isTextKind(column.kind) && !column.primaryKey)
+            return quotedName + QStringLiteral(" = ? COLLATE BINARY");
         break;
     default:
         break;

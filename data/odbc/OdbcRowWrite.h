@@ -40,6 +40,9 @@ struct OdbcRowWrite
     // has no "=" for json, xml and the geometric types: their text is
     // compared. SQLite's driver delivers floating-point and decimal numbers
     // rounded to 15 digits: the stored number is compared rounded alike.
+    // Text that is not a key is compared byte for byte (SQLite) or under a
+    // binary collation (SQL Server), never under the column's own, which may
+    // take a change of case for none.
     static QString Condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName);
 
     // What a client says when a new row was inserted but its read-back

@@ -17,7 +17,9 @@ bool sqlServerComparable(const ColumnDescription &column);
 // smalldatetime are compared with the parameter cast to their own type
 // (the drivers send time stamps as datetime2, which a datetime does not
 // equal exactly); text, ntext and image, which have no "=", as their (max)
-// counterparts.
+// counterparts. Text that is not a key is compared under a binary
+// collation: the usual case-insensitive ones take a change of case (or of ß
+// to ss) for none.
 QString sqlServerCondition(const ColumnDescription &column, const QString &quotedName);
 
 // The statement as a batch that reports its own count as the first result

@@ -532,8 +532,16 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     for (ColumnDescription &c : base)
         if (c.baseSchema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
             c.baseSchema = QStringLiteral("main");
-    const std::vector<RowWriteSql> statements =
-        RowWriteSql::MakeEach(base, write, quoteName, [](const ColumnDescription &) { return true; });
+    // Text is found again byte for byte: under a column's case-insensitive
+    // collation another user's change of case (or of ß to ss) would pass
+    // for no change and be overwritten. A key keeps its collation, under
+    // which its index finds the row.
+    const std::vector<RowWriteSql> statements = RowWriteSql::MakeEach(
+        base, write, quoteName, [](const ColumnDescription &) { return true; },
+        [](const ColumnDescription &c, const QString &name) {
+            return name + (isTextKind(c.kind) && !c.primaryKey ? QStringLiteral(" = ? COLLATE BINARY")
+                                                                : QStringLiteral(" = ?"));
+        });
     const bool deleting = write.kind == RowWrite::Kind::Delete;
     // Triggers run inside the statements: the limit holds for all of it.
     Watch watch(db_, commandTimeoutSeconds_, {});

@@ -482,22 +482,32 @@ TEST_P(WriteBack, NumbersRetypedUnchangedAreNoConflict)
 // row deleted elsewhere leaves the list and the search.
 TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
 {
+    const bool pg = backend.pg();
     const QString rows[] = {
         QStringLiteral("insert into Typen values (1, 'kurz', 'lang' || %1 || 'text', 12.50, 1.0 / 3, 7,"
-                       " '2024-01-31 10:00:00.123'%2)")
-            .arg(LineBreak(backend), backend.pg() ? QStringLiteral(", '{\"a\": 1}'") : QString()),
+                       " '2024-01-31 10:00:00.123', '1', %2, '6f9619ff-8b86-d011-b42d-00c04fc964ff',"
+                       " 9223372036854775807, 12345678901234567890.0123456789, 0.1, '2024-02-29', '10:00:00.123',"
+                       " 'ab', 'x  ', 'ß😀', '', 'mueller'%3)")
+            .arg(LineBreak(backend), pg ? QStringLiteral("'\\x00ff10'") : QStringLiteral("x'00ff10'"),
+                 pg ? QStringLiteral(", '{\"a\": 1}', '2024-01-31 10:00:00.123+01', '1 day 02:03:04.5'") : QString()),
         QStringLiteral("insert into Typen (Nr, Kurz) values (2, 'zwei')"),
     };
     make({QStringLiteral("create table Typen (Nr INTEGER primary key, Kurz NVARCHAR(20), Lang NTEXT,"
-                         " Betrag DECIMAL(18,2), Wert FLOAT, Menge INT, Zeit DATETIME%1)")
-              .arg(backend.pg() ? QStringLiteral(", Daten JSON") : QString())});
+                         " Betrag DECIMAL(18,2), Wert FLOAT, Menge INT, Zeit DATETIME, Ja BIT, Bytes VARBINARY(8),"
+                         " Kennung UNIQUEIDENTIFIER, Gross BIGINT, Genau DECIMAL(38,10), Klein REAL, Datum DATE,"
+                         " Uhr TIME, Fest NCHAR(10), Blank NVARCHAR(20), Uni NVARCHAR(20), Leer NVARCHAR(20),"
+                         " Name NVARCHAR(20)%1)")
+              // A collation that ignores case, as the demo database's does.
+              .arg(pg ? QStringLiteral(", Daten JSON, Zone TIMESTAMPTZ, Dauer INTERVAL")
+                      : QStringLiteral(" COLLATE NOCASE"))});
     struct Column
     {
         const char *name;
-        const char *typed;  // what the user types
-        const char *other;  // what the other user writes, as SQL
-        const char *isTyped, *isOther; // conditions on the row in the database
+        const char *typed;  // what the user types; null: the value read, set again
+        QString other;      // what the other user writes, as SQL
+        QString isTyped, isOther; // conditions on the row in the database
     };
+    const QString bytes = pg ? QStringLiteral("'\\x00ff10'") : QStringLiteral("x'00ff10'");
     std::vector<Column> columns{
         {"Kurz", "neu", "'anders'", "Kurz = 'neu'", "Kurz = 'anders'"},
         {"Lang", "neu lang", "'anders lang'", "Lang = 'neu lang'", "Lang = 'anders lang'"},
@@ -506,41 +516,73 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
         {"Menge", "8", "9", "Menge = 8", "Menge = 9"},
         {"Zeit", "1.2.2024 11:00:00", "'2024-03-01 12:00:00.456'", "cast(Zeit as varchar(30)) like '2024-02-01%'",
          "cast(Zeit as varchar(30)) like '2024-03-01 12:00:00.456%'"},
+        {"Ja", "Falsch", "NULL", "Ja = '0'", "Ja is null"},
+        {"Bytes", nullptr, pg ? QStringLiteral("'\\x00ff11'") : QStringLiteral("x'00ff11'"),
+         "Bytes = " + bytes, pg ? QStringLiteral("Bytes = '\\x00ff11'") : QStringLiteral("Bytes = x'00ff11'")},
+        {"Kennung", "7f9619ff-8b86-d011-b42d-00c04fc964ff", "'8f9619ff-8b86-d011-b42d-00c04fc964ff'",
+         "Kennung = '7f9619ff-8b86-d011-b42d-00c04fc964ff'", "Kennung = '8f9619ff-8b86-d011-b42d-00c04fc964ff'"},
+        {"Gross", "-9223372036854775808", "-1", "Gross = -9223372036854775807 - 1", "Gross = -1"},
+        {"Genau", "32345678901234567890,0123456789", "22345678901234567890.0123456789",
+         "Genau = 32345678901234567890.0123456789", "Genau = 22345678901234567890.0123456789"},
+        {"Klein", "0,75", "0.25", "Klein = 0.75", "Klein = 0.25"},
+        {"Datum", "1.3.2024", "'2024-03-02'", "Datum = '2024-03-01'", "Datum = '2024-03-02'"},
+        {"Uhr", "11:00:00", "'12:00:00.5'", "cast(Uhr as varchar(20)) like '11:00:00%'",
+         "cast(Uhr as varchar(20)) like '12:00:00.5%'"},
+        {"Fest", "cd", "'ef'", "Fest = 'cd'", "Fest = 'ef'"},
+        {"Blank", "y", "'x'", "Blank = 'y'", "Blank = 'x'"},
+        {"Uni", "Straße 😀", "'ẞ'", "Uni = 'Straße 😀'", "Uni = 'ẞ'"},
+        {"Leer", "voll", "NULL", "Leer = 'voll'", "Leer is null"},
+        {"Name", "Meier", "'Mueller'", "Name = 'Meier'", "substr(Name, 1, 1) = 'M'"},
     };
-    if (backend.pg())
+    if (pg) {
         columns.push_back({"Daten", "{\"a\": 3}", "'{\"a\": 2}'", "cast(Daten as text) = '{\"a\": 3}'",
                            "cast(Daten as text) = '{\"a\": 2}'"});
+        columns.push_back({"Zone", nullptr, "'2024-03-01 12:00:00+00'", "Zone = '2024-01-31 10:00:00.123+01'",
+                           "Zone = '2024-03-01 12:00:00+00'"});
+        columns.push_back({"Dauer", nullptr, "'2 days'", "Dauer = '1 day 02:03:04.5'", "Dauer = '2 days'"});
+    }
     const QString changed = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert. "
                                            "Jetzt in der Datenbank: ");
     const QString deleted = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.");
-    auto holds = [&](const char *condition) {
-        return db(QStringLiteral("select count(*) from Typen where Nr = 1 and %1").arg(QLatin1String(condition)));
+    auto shown = [](const TField &field) { return field.IsNull() ? QStringLiteral("(leer)") : field.EditText(); };
+    auto holds = [&](const QString &condition) {
+        return db(QStringLiteral("select count(*) from Typen where Nr = 1 and %1").arg(condition));
     };
 
-    enum Scenario { PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged };
+    // Same: the value read is set again, nobody else writes; the post
+    // finds the row as read.
+    enum Scenario { PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged, Same };
     for (const Column &c : columns) {
         const Column &another = &c == &columns.front() ? columns[4] : columns.front();
-        for (Scenario scenario : {PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged}) {
+        for (Scenario scenario : {PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged, Same}) {
             SCOPED_TRACE(std::string(c.name) + " scenario " + std::to_string(scenario));
             backend.run({QStringLiteral("delete from Typen"), rows[0], rows[1]});
             open(QStringLiteral("select * from Typen order by Nr"));
             ASSERT_TRUE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
             TField *field = f(c.name);
+            const Value read = field->AsValue();
             if (scenario != DeleteChanged) {
                 query.Edit();
-                field->SetText(QString::fromUtf8(c.typed));
+                if (c.typed && scenario != Same)
+                    field->SetText(QString::fromUtf8(c.typed));
+                else
+                    field->SetAsValue(read);
             }
             const QString change = QStringLiteral("update Typen set %1 = %2 where Nr = 1");
             if (scenario == OtherColumn)
-                backend.run({change.arg(QLatin1String(another.name), QLatin1String(another.other))});
+                backend.run({change.arg(QLatin1String(another.name), another.other)});
             else if (scenario == PostDeleted)
                 backend.run({QStringLiteral("delete from Typen where Nr = 1")});
-            else
-                backend.run({change.arg(QLatin1String(c.name), QLatin1String(c.other))});
+            else if (scenario != Same)
+                backend.run({change.arg(QLatin1String(c.name), c.other)});
             const Value typed = field->AsValue();
             const QString message = messageOf([&] { scenario == DeleteChanged ? query.Delete() : query.Post(); });
 
             switch (scenario) {
+            case Same:
+                EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
+                EXPECT_EQ(field->AsValue(), read);
+                break;
             case OtherColumn:
                 EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
                 EXPECT_EQ(holds(c.isTyped), "1");
@@ -557,7 +599,7 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
                     EXPECT_EQ(holds(c.isTyped), "1");
                 } else {
                     query.Cancel();
-                    EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), field->EditText())))
+                    EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), shown(*field))))
                         << message.toStdString() << " / " << field->EditText().toStdString();
                     EXPECT_NE(field->AsValue(), typed);
                     EXPECT_EQ(holds(c.isOther), "1");
@@ -578,7 +620,7 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
                 break;
             case DeleteChanged:
                 EXPECT_TRUE(message.startsWith(changed, Qt::CaseInsensitive)) << message.toStdString();
-                EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), field->EditText())))
+                EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), shown(*field))))
                     << message.toStdString();
                 EXPECT_EQ(holds(c.isOther), "1");
                 EXPECT_EQ(query.RecordCount(), 2);

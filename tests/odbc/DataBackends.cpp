@@ -64,6 +64,8 @@ QString DataBackend::dialect(QString statement) const
          QStringLiteral("BOOLEAN")},
         {QRegularExpression(QStringLiteral("\\bUNIQUEIDENTIFIER\\b"), QRegularExpression::CaseInsensitiveOption),
          QStringLiteral("UUID")},
+        {QRegularExpression(QStringLiteral("\\bVARBINARY\\(\\w+\\)"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("BYTEA")},
         {QRegularExpression(QStringLiteral("\\bINTEGER PRIMARY KEY\\b"), QRegularExpression::CaseInsensitiveOption),
          QStringLiteral("SERIAL PRIMARY KEY")},
     };

@@ -30,8 +30,8 @@ public:
     // A new database for the running test (one made before for it is
     // dropped) after the statements, which are written for SQLite and SQL
     // Server alike: PostgreSQL gets its own names for the types (NVARCHAR,
-    // NTEXT, DATETIME, FLOAT, TINYINT, MONEY, BIT, UNIQUEIDENTIFIER, INTEGER
-    // PRIMARY KEY), and its tables go to schema dbo, which comes first in its
+    // NTEXT, DATETIME, FLOAT, TINYINT, MONEY, BIT, UNIQUEIDENTIFIER,
+    // VARBINARY(n), INTEGER PRIMARY KEY), and its tables go to schema dbo, which comes first in its
     // search path.
     ConnectionSettings create(const QStringList &statements);
     // Settings for a database that does not exist.

@@ -69,13 +69,18 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
 {
     const QString table = u"\"dbo\".\"Kunden\""_s;
     const QString all = u"\"Nr\", \"Name\", \"Betrag\", \"Wert\", \"Notiz\""_s;
-    const QString update = u"UPDATE %1 SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ?"_s.arg(table);
+    // Text that is not a key is compared in a binary collation, where the
+    // database has others.
+    const QString serverBinary = u" COLLATE Latin1_General_BIN2"_s, sqliteBinary = u" COLLATE BINARY"_s;
+    auto update = [&](const QString &collate = {}) {
+        return u"UPDATE %1 SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ?"_s.arg(table) + collate;
+    };
     const QString insert = u"INSERT INTO %1 (\"Name\") VALUES (?)"_s.arg(table);
     const QString select = u"SELECT %1 FROM %2 WHERE "_s.arg(all, table);
     auto counted = [](const QString &statement) { return u"SET NOCOUNT ON; "_s + statement + u"; SELECT @@ROWCOUNT"_s; };
     const Case cases[] = {
         {"SQL Server: the update, its count and the row by its key, one batch", F::SqlServer,
-         Write(RowWrite::Kind::Update, {1}), counted(update) + u"; "_s + select + u"\"Nr\" = ?"_s, R::NextResult, {}, 4},
+         Write(RowWrite::Kind::Update, {1}), counted(update(serverBinary)) + u"; "_s + select + u"\"Nr\" = ?"_s, R::NextResult, {}, 4},
         {"SQL Server: a new row by the identity it was given", F::SqlServer, Write(RowWrite::Kind::Insert, {1}),
          counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
         {"FreeTDS: the same", F::FreeTds, Write(RowWrite::Kind::Insert, {1}),
@@ -83,11 +88,11 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
         // Long text has no "=" on SQL Server: compared as nvarchar(max).
         {"SQL Server: a delete compares the long text in its (max) form", F::SqlServer,
          Write(RowWrite::Kind::Delete, {}),
-         counted(u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ?"
-                 " AND CAST(\"Notiz\" AS nvarchar(max)) = ?"_s.arg(table)),
+         counted(u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?%2 AND \"Betrag\" = ? AND \"Wert\" = ?"
+                 " AND CAST(\"Notiz\" AS nvarchar(max)) = ?%2"_s.arg(table, serverBinary)),
          R::None, {}, 5},
         {"PostgreSQL: the statement returns the row", F::PostgreSql, Write(RowWrite::Kind::Update, {1}),
-         update + u" RETURNING "_s + all, R::Returned, {}, 3},
+         update() + u" RETURNING "_s + all, R::Returned, {}, 3},
         {"PostgreSQL: a delete compares long text too", F::PostgreSql, Write(RowWrite::Kind::Delete, {}),
          u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ? AND \"Notiz\" = ?"_s
              .arg(table),
@@ -95,13 +100,13 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
         // SQLite's driver rounds the numbers it reads to 15 digits: so is
         // what they are compared with.
         {"SQLite: a delete compares numbers as rounded", F::Sqlite, Write(RowWrite::Kind::Delete, {}),
-         u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?"
+         u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?%2"
          " AND CAST(\"Betrag\" AS TEXT) = CAST(CAST(? AS NUMERIC) AS TEXT)"
-         " AND CAST(\"Wert\" AS TEXT) = CAST(CAST(? AS REAL) AS TEXT) AND \"Notiz\" = ?"_s.arg(table),
+         " AND CAST(\"Wert\" AS TEXT) = CAST(CAST(? AS REAL) AS TEXT) AND \"Notiz\" = ?%2"_s.arg(table, sqliteBinary),
          R::None, {}, 5},
         {"SQLite: a new row by the rowid it was given", F::Sqlite, Write(RowWrite::Kind::Insert, {1}), insert,
          R::Separate, select + u"\"Nr\" = last_insert_rowid()"_s, 1},
-        {"SQLite: an update read back by its key", F::Sqlite, Write(RowWrite::Kind::Update, {1}), update, R::Separate,
+        {"SQLite: an update read back by its key", F::Sqlite, Write(RowWrite::Kind::Update, {1}), update(sqliteBinary), R::Separate,
          select + u"\"Nr\" = ?"_s, 3},
         {"another driver: a new numbered row stays as written", F::Other, Write(RowWrite::Kind::Insert, {1}), insert,
          R::None, {}, 1},

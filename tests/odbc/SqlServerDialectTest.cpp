@@ -96,19 +96,19 @@ TEST(SqlServerDialect, EveryWriteIsOneBatchThatCountsItself)
     };
     const Case cases[] = {
         {"short text", Write(RowWrite::Kind::Update, {1}),
-         u"UPDATE %1 SET \"Name\" = ? WHERE %2 AND \"Name\" = ?%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
+         u"UPDATE %1 SET \"Name\" = ? WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
                                                                                               readBack),
          R::NextResult},
         {"ntext, compared as nvarchar(max)", Write(RowWrite::Kind::Update, {2}),
-         u"UPDATE %1 SET \"SuchBeg\" = ? WHERE %2 AND CAST(\"SuchBeg\" AS nvarchar(max)) = ?%3; SELECT @@ROWCOUNT%4%2"_s
+         u"UPDATE %1 SET \"SuchBeg\" = ? WHERE %2 AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s
              .arg(table, key, version, readBack),
          R::NextResult},
-        {"nvarchar(max), compared as it is", Write(RowWrite::Kind::Update, {3}),
-         u"UPDATE %1 SET \"Memo\" = ? WHERE %2 AND \"Memo\" = ?%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
+        {"nvarchar(max), compared as it is, in a binary collation", Write(RowWrite::Kind::Update, {3}),
+         u"UPDATE %1 SET \"Memo\" = ? WHERE %2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
                                                                                               readBack),
          R::NextResult},
         {"text and image, as their (max) types", Write(RowWrite::Kind::Update, {4, 5}),
-         u"UPDATE %1 SET \"Alt\" = ?, \"Bild\" = ? WHERE %2 AND CAST(\"Alt\" AS varchar(max)) = ?"
+         u"UPDATE %1 SET \"Alt\" = ?, \"Bild\" = ? WHERE %2 AND CAST(\"Alt\" AS varchar(max)) = ? COLLATE Latin1_General_BIN2"
          " AND CAST(\"Bild\" AS varbinary(max)) = ?%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version, readBack),
          R::NextResult},
         {"datetime and smalldatetime, the parameter cast to them", Write(RowWrite::Kind::Update, {6, 7}),
@@ -123,8 +123,8 @@ TEST(SqlServerDialect, EveryWriteIsOneBatchThatCountsItself)
          u"INSERT INTO %1 (\"Name\") VALUES (?); SELECT @@ROWCOUNT%2\"Nr\" = SCOPE_IDENTITY()"_s.arg(table, readBack),
          R::NextResult},
         {"a delete compares all it can read, the row version too", Write(RowWrite::Kind::Delete, {}),
-         u"DELETE FROM %1 WHERE %2 AND \"Name\" = ? AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? AND \"Memo\" = ?"
-         " AND CAST(\"Alt\" AS varchar(max)) = ? AND CAST(\"Bild\" AS varbinary(max)) = ?"
+         u"DELETE FROM %1 WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2 AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2"
+         " AND CAST(\"Alt\" AS varchar(max)) = ? COLLATE Latin1_General_BIN2 AND CAST(\"Bild\" AS varbinary(max)) = ?"
          " AND \"Angelegt\" = CAST(? AS datetime) AND \"Termin\" = CAST(? AS smalldatetime) AND \"Genau\" = ?"
          " AND \"Uhr\" = ?%3; SELECT @@ROWCOUNT"_s.arg(table, key, version),
          R::None},
@@ -149,8 +149,8 @@ TEST(SqlServerDialect, AKeylessUpdateIsCountedToo)
     columns.erase(columns.begin() + 3, columns.end());
     const OdbcRowWrite w =
         OdbcRowWrite::Make(OdbcDriverFamily::SqlServer, columns, Write(RowWrite::Kind::Update, {1}), Quote);
-    EXPECT_EQ(w.statement, u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ?"
-                           " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ?; SELECT @@ROWCOUNT"_s);
+    EXPECT_EQ(w.statement, u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ? COLLATE Latin1_General_BIN2"
+                           " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2; SELECT @@ROWCOUNT"_s);
     EXPECT_EQ(w.readBack, R::None);
 }
 
