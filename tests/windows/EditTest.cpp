@@ -1,3 +1,4 @@
+#include "SqliteFile.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -66,6 +67,42 @@ TEST_F(Detail, NextInTheArticleListWritesTheEditToTheFile)
     EXPECT_EQ(ds()->State(), dsBrowse);
     EXPECT_EQ(Scalar(QStringLiteral("select KuBez1 from tbl_Artikel_Extrakt where ArtNr = 'A0001'")), "Bohrmaschine");
     EXPECT_EQ(w()->DBEdit3->text(), QStringLiteral("Artikel 02"));
+}
+
+// Another user changes the memo being typed into: moving on in the list
+// shows what is stored now and keeps the typed text; moving on again writes
+// it knowingly, Esc in the list shows the other user's text.
+TEST_F(Detail, AMemoChangedMeanwhileIsNotOverwrittenUnseen)
+{
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "posted again" : "cancelled");
+        const QString nr = w()->DBEdit2->text();
+        Focus(w()->DBMemo1);
+        Type(QStringLiteral("neu "));
+        const QString typed = w()->DBMemo1->toPlainText();
+        runSql(file, {QStringLiteral("update tbl_Artikel_Extrakt set SuchBeg = 'anders' where ArtNr = '%1'").arg(nr)});
+        auto next = [] { QTest::mouseClick(Fartikel->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton); };
+        QList<Box> boxes = Boxes(Qt::Key_Return, next);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Jetzt in der Datenbank: SuchBeg „anders“")))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(ds()->State(), dsEdit);
+        EXPECT_EQ(w()->DBEdit2->text(), nr);
+        EXPECT_EQ(w()->DBMemo1->toPlainText(), typed);
+        const QString stored = QStringLiteral("select SuchBeg from tbl_Artikel_Extrakt where ArtNr = '%1'").arg(nr);
+        if (again) {
+            EXPECT_TRUE(Boxes(Qt::Key_Return, next).isEmpty());
+            EXPECT_EQ(Scalar(stored), typed.toUtf8());
+            EXPECT_NE(w()->DBEdit2->text(), nr);
+        } else {
+            Activate(Fartikel);
+            Fartikel->DBGrid1->setFocus(Qt::MouseFocusReason);
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(ds()->State(), dsBrowse);
+            EXPECT_EQ(w()->DBMemo1->toPlainText(), QStringLiteral("anders"));
+            EXPECT_EQ(Scalar(stored), "anders");
+        }
+    }
 }
 
 TEST_F(Detail, CharactersANumberCannotHoldAreRefused)

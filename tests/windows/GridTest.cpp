@@ -1,4 +1,5 @@
 #include "Boxes.h"
+#include "SqliteFile.h"
 #include "TDBGridIndicator.h"
 #include "WindowFixture.h"
 
@@ -259,6 +260,41 @@ TEST_F(AddressGrid, ARefusedPostKeepsTheTypedTextAndTheEditingMark)
     Key(Qt::Key_Escape);
     EXPECT_EQ(ds()->State(), dsBrowse);
     EXPECT_EQ(Cell(2), QString());
+}
+
+// Another user changes the cell being edited: the message names what is
+// stored now and the typed text stays; moving on posts it again, knowingly,
+// and Esc shows what the other user wrote.
+TEST_F(AddressGrid, AConflictKeepsTheTypedTextUntilPostedAgainOrCancelled)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "posted again" : "cancelled");
+        const QString nr = data->N_adressen->FieldByName(QStringLiteral("AdrNr"))->AsString();
+        Type(QStringLiteral("Filiale"));
+        Key(Qt::Key_Return);
+        runSql(file, {QStringLiteral("update tbl_Kunden_Adressen set Na3 = 'Zentrale' where AdrNr = %1").arg(nr)});
+        const int recNo = ds()->RecNo();
+        QList<Box> boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Down); });
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Jetzt in der Datenbank: Na3 „Zentrale“")))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(ds()->State(), dsEdit);
+        EXPECT_EQ(ds()->RecNo(), recNo);
+        EXPECT_EQ(Cell(2), QStringLiteral("Filiale"));
+        const QString stored = QStringLiteral("select Na3 from tbl_Kunden_Adressen where AdrNr = %1").arg(nr);
+        if (again) {
+            EXPECT_TRUE(Boxes(Qt::Key_Return, [] { Key(Qt::Key_Down); }).isEmpty());
+            EXPECT_EQ(Scalar(stored), "Filiale");
+            EXPECT_EQ(ds()->RecNo(), recNo + 1);
+        } else {
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(ds()->State(), dsBrowse);
+            EXPECT_EQ(Cell(2), QStringLiteral("Zentrale"));
+            EXPECT_EQ(Scalar(stored), "Zentrale");
+        }
+    }
 }
 
 TEST_F(AddressGrid, DownOnTheLastRowAppendsAndLeavingTheUntouchedRowDropsIt)
