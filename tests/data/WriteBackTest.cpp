@@ -522,8 +522,10 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
         {"Kennung", "7f9619ff-8b86-d011-b42d-00c04fc964ff", "'8f9619ff-8b86-d011-b42d-00c04fc964ff'",
          "Kennung = '7f9619ff-8b86-d011-b42d-00c04fc964ff'", "Kennung = '8f9619ff-8b86-d011-b42d-00c04fc964ff'"},
         {"Gross", "-9223372036854775808", "-1", "Gross = -9223372036854775807 - 1", "Gross = -1"},
-        {"Genau", "32345678901234567890,0123456789", "22345678901234567890.0123456789",
-         "Genau = 32345678901234567890.0123456789", "Genau = 22345678901234567890.0123456789"},
+        // SQLite holds such a number only as a double: typed, it is refused.
+        {"Genau", pg ? "32345678901234567890,0123456789" : "0,125", "22345678901234567890.0123456789",
+         pg ? QStringLiteral("Genau = 32345678901234567890.0123456789") : QStringLiteral("Genau = 0.125"),
+         "Genau = 22345678901234567890.0123456789"},
         {"Klein", "0,75", "0.25", "Klein = 0.75", "Klein = 0.25"},
         {"Datum", "1.3.2024", "'2024-03-02'", "Datum = '2024-03-01'", "Datum = '2024-03-02'"},
         {"Uhr", "11:00:00", "'12:00:00.5'", "cast(Uhr as varchar(20)) like '11:00:00%'",
