@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -190,13 +191,19 @@ TEST_F(SqliteClientTest, TheCommandTimeOutLimitsEachWaitForARowNotTheWholeRead)
                         " insert into t select i, 20000 from g;"
                         "create view v as select x, (with recursive n(i) as (select 1 union all"
                         " select i + 1 from n where i < t.steps) select count(*) from n) as turns from t"));
-    client.setCommandTimeout(1);
+    // The turns a row takes are set from this machine's speed, so that the
+    // whole read lasts about three seconds and each row some 15 ms.
     QElapsedTimer clock;
     clock.start();
+    query(QStringLiteral("select x, turns from v"));
+    const qint64 steps = std::max<qint64>(20000, 20000 * 3000 / std::max<qint64>(clock.elapsed(), 1));
+    client.execute(QStringLiteral("update t set steps = %1").arg(steps));
+    client.setCommandTimeout(1);
+    clock.restart();
     const auto steady = query(QStringLiteral("select x, turns from v"));
     ASSERT_GT(clock.elapsed(), 1000) << "the read must last longer than the time-out to show anything";
     ASSERT_EQ(steady->rows.idCount(), 200u);
-    EXPECT_EQ(steady->rows.cell(199, 1).integer, 20000);
+    EXPECT_EQ(steady->rows.cell(199, 1).integer, steps);
 
     // Row 100 keeps it busy for seconds, after the first 99 came at once.
     client.execute(QStringLiteral("update t set steps = 100000000 where x = 100"));
