@@ -76,13 +76,16 @@ void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) { repeat_
 bool TDBNavigator::eventFilter(QObject *watched, QEvent *event)
 {
     return Guard(false, [&] {
-        const auto which = TNavigateBtn(std::find(buttons_.begin(), buttons_.end(), watched) - buttons_.begin());
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
-            && buttons_[which]->isEnabled())
-            repeat_->Start(RepeatDelay, [this, which] { Repeat(which); });
-        else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        const auto button = std::find(buttons_.begin(), buttons_.end(), watched);
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (button == buttons_.end() || (!press && event->type() != QEvent::MouseButtonRelease)
+            || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return QWidget::eventFilter(watched, event);
+        const auto which = TNavigateBtn(button - buttons_.begin());
+        if (!press)
             repeat_->Stop();
+        else if (buttons_[which]->isEnabled())
+            repeat_->Start(RepeatDelay, [this, which] { Repeat(which); });
         return QWidget::eventFilter(watched, event);
     });
 }

@@ -112,9 +112,11 @@ void SilentServerWatch::watch(Sockets sockets, int limitSeconds, Sockets openedS
         });
         if (!silent)
             continue;
+        // Told before the sockets go, so that the driver's failing read
+        // never finds the watch not yet fired.
+        fired_ = true;
         for (int fd : watched)
             shutdown(fd, SHUT_RDWR);
-        fired_ = true;
         return;
     }
 #else
