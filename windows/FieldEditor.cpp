@@ -1,9 +1,11 @@
 #include "FieldEditor.h"
 
 #include "DataKeys.h"
+#include "FocusLeave.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 bool FieldEditor::KeyHandled(QKeyEvent *event, bool multiLine, const std::function<bool()> &startEdit,
                              const std::function<void()> &reverted)
@@ -25,4 +27,19 @@ bool FieldEditor::KeyHandled(QKeyEvent *event, bool multiLine, const std::functi
         return true;
     }
     return false;
+}
+
+void FieldEditor::FocusLeft(QWidget *control, const std::function<void()> &refused)
+{
+    if (!focused_ || !FocusLeftForSameForm(control))
+        return;
+    try {
+        link_->UpdateRecord();
+    } catch (...) {
+        control->setFocus(Qt::OtherFocusReason);
+        refused();
+        throw;
+    }
+    focused_ = false;
+    link_->Reset();
 }

@@ -28,5 +28,11 @@ protected:
     bool KeyHandled(QKeyEvent *event, bool multiLine, const std::function<bool()> &startEdit,
                     const std::function<void()> &reverted);
 
+    // Focus left the control for another of the same form: the typed text
+    // is written into the field; when the field refuses it, the focus comes
+    // back, `refused` runs and the refusal goes on to the caller.
+    void FocusLeft(QWidget *control, const std::function<void()> &refused);
+
     TFieldDataLink *link_;
+    bool focused_ = false;
 };

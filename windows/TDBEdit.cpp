@@ -74,17 +74,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     Guard([&] {
         QLineEdit::focusOutEvent(event);
-        if (!focused_ || !FocusLeftForSameForm(this))
-            return;
-        try {
-            link_->UpdateRecord();
-        } catch (...) {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-            throw;
-        }
-        focused_ = false;
-        link_->Reset();
+        FocusLeft(this, [this] { selectAll(); });
     });
 }
 

@@ -29,5 +29,4 @@ private:
 
     // Set on entering, cleared only when the text has been written on
     // leaving: a refusal keeps the edit focused with the typed text.
-    bool focused_ = false;
 };

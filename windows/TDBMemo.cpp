@@ -86,16 +86,7 @@ void TDBMemo::focusOutEvent(QFocusEvent *event)
 {
     Guard([&] {
         QPlainTextEdit::focusOutEvent(event);
-        if (!focused_ || !FocusLeftForSameForm(this))
-            return;
-        try {
-            link_->UpdateRecord();
-        } catch (...) {
-            setFocus(Qt::OtherFocusReason);
-            throw;
-        }
-        focused_ = false;
-        link_->Reset();
+        FocusLeft(this, [] {});
     });
 }
 

@@ -30,7 +30,6 @@ private:
     bool MayChange() const { return loaded_ && link_->CanModify(); }
     bool StartEdit() { return loaded_ && link_->Edit(); }
 
-    bool focused_ = false;
     bool loaded_ = true;   // false: the text exceeds the capacity
     bool showing_ = false; // the text is being set, not typed
 };
