@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseWait.h"
+#include "data/client/DatabaseWait.h"
 
 // The busy cursor over every window while the program waits for the
 // database: the GUI thread answers no input meanwhile.

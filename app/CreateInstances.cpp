@@ -1,11 +1,11 @@
-#include "CreateInstances.h"
+#include "app/CreateInstances.h"
 
-#include "ARtikeldetail.h"
-#include "Main.h"
-#include "TApplication.h"
-#include "ZelmAdressen.h"
-#include "ZelmArtikel.h"
-#include "Zelmdata.h"
+#include "app/Main.h"
+#include "app/TApplication.h"
+#include "data/module/Zelmdata.h"
+#include "windows/ARtikeldetail.h"
+#include "windows/ZelmAdressen.h"
+#include "windows/ZelmArtikel.h"
 
 void CreateInstances(TApplication &application)
 {

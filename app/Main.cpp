@@ -1,7 +1,7 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "Guard.h"
-#include "Zelmdata.h"
+#include "data/module/Zelmdata.h"
+#include "windows/Guard.h"
 
 #include <QAction>
 #include <QCloseEvent>

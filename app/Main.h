@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Workspace.h"
+#include "windows/Workspace.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "RaiseSite.h"
+#include "app/RaiseSite.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

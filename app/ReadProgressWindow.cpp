@@ -1,4 +1,4 @@
-#include "ReadProgressWindow.h"
+#include "app/ReadProgressWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadProgress.h"
+#include "data/client/ReadProgress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "TApplication.h"
+#include "app/TApplication.h"
 
-#include "Exception.h"
-#include "Guard.h"
-#include "RaiseSite.h"
-#include "TForm.h"
+#include "app/RaiseSite.h"
+#include "data/client/Exception.h"
+#include "windows/Guard.h"
+#include "windows/TForm.h"
 
 #include <QFileInfo>
 #include <QIcon>

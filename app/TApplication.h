@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BusyCursor.h"
-#include "ReadProgressWindow.h"
-#include "TDataModule.h"
+#include "app/BusyCursor.h"
+#include "app/ReadProgressWindow.h"
+#include "data/TDataModule.h"
 
 #include <QApplication>
 #include <QPointer>

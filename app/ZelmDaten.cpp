@@ -1,5 +1,5 @@
-#include "CreateInstances.h"
-#include "TApplication.h"
+#include "app/CreateInstances.h"
+#include "app/TApplication.h"
 
 int main(int argc, char **argv)
 {

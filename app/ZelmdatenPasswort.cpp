@@ -2,9 +2,9 @@
 // login, without showing it, and stores it in the OS keyring, where
 // ZelmDaten finds it under the server and the user name.
 
-#include "ConnectionSettings.h"
-#include "Exception.h"
-#include "LoginPassword.h"
+#include "data/client/Exception.h"
+#include "data/module/ConnectionSettings.h"
+#include "data/module/LoginPassword.h"
 
 #include <QCoreApplication>
 #include <QDir>

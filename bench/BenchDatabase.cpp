@@ -1,6 +1,6 @@
-#include "BenchDatabase.h"
+#include "bench/BenchDatabase.h"
 
-#include "DemoDatabase.h"
+#include "demo/DemoDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,10 +6,10 @@
 // middle (the rows centred around it), a new row appended past the last row
 // and dropped again (the number of rows changes twice), and a drag of the
 // scroll bar to a random position.
-#include "BenchDatabase.h"
-#include "Main.h"
-#include "ZelmAdressen.h"
-#include "Zelmdata.h"
+#include "app/Main.h"
+#include "bench/BenchDatabase.h"
+#include "data/module/Zelmdata.h"
+#include "windows/ZelmAdressen.h"
 
 #include <QApplication>
 #include <QDir>

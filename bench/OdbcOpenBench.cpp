@@ -9,10 +9,10 @@
 //
 // Needs the PostgreSQL cluster whose port ZELM_PG_PORT names;
 // bench/odbc-bench starts one, builds and runs this.
-#include "OdbcClient.h"
-#include "OdbcConnectionString.h"
-#include "OdbcDriverManager.h"
-#include "PeakMemory.h"
+#include "bench/PeakMemory.h"
+#include "data/odbc/OdbcClient.h"
+#include "data/odbc/OdbcConnectionString.h"
+#include "data/odbc/OdbcDriverManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

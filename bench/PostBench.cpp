@@ -3,9 +3,9 @@
 // program does (edit, set the field, post: one parameterised UPDATE with the
 // conflict check, read back); against a bare prepared UPDATE of the same row
 // over its own connection.
-#include "BenchDatabase.h"
-#include "Latin1GeneralCollation.h"
-#include "Zelmdata.h"
+#include "bench/BenchDatabase.h"
+#include "data/module/Zelmdata.h"
+#include "data/sqlite/Latin1GeneralCollation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Storing and reading address-like rows: the compact row store against the
 // plain vector of values it replaces.
-#include "RowStore.h"
+#include "data/client/RowStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 // share of it. And the opening of both data sets with their keys ordered,
 // until the keys are ready, against the bare opening of the same data sets
 // (no keys ordered) in the same run.
-#include "BenchDatabase.h"
-#include "LookupIndex.h"
-#include "Main.h"
-#include "ZelmAdressen.h"
-#include "ZelmArtikel.h"
-#include "Zelmdata.h"
+#include "app/Main.h"
+#include "bench/BenchDatabase.h"
+#include "data/LookupIndex.h"
+#include "data/module/Zelmdata.h"
+#include "windows/ZelmAdressen.h"
+#include "windows/ZelmArtikel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

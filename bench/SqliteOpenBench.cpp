@@ -4,10 +4,10 @@
 // the rows hold against their UTF-8 payload, and the most memory each adds
 // while it runs. Then a demo database of 10,000,000 addresses opened once,
 // with the default command time-out: its time and memory.
-#include "BenchDatabase.h"
-#include "Latin1GeneralCollation.h"
-#include "PeakMemory.h"
-#include "Zelmdata.h"
+#include "bench/BenchDatabase.h"
+#include "bench/PeakMemory.h"
+#include "data/module/Zelmdata.h"
+#include "data/sqlite/Latin1GeneralCollation.h"
 
 #include <QCoreApplication>
 #include <QDir>

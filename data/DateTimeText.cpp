@@ -1,4 +1,4 @@
-#include "DateTimeText.h"
+#include "data/DateTimeText.h"
 
 #include <QLocale>
 #include <QRegularExpression>

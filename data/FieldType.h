@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColumnDescription.h"
+#include "data/client/ColumnDescription.h"
 
 #include <QString>
 #include <optional>

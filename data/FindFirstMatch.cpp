@@ -1,8 +1,8 @@
-#include "FindFirstMatch.h"
+#include "data/FindFirstMatch.h"
 
-#include "LookupIndex.h"
-#include "SearchCriterion.h"
-#include "TDataSet.h"
+#include "data/LookupIndex.h"
+#include "data/SearchCriterion.h"
+#include "data/TDataSet.h"
 
 #include <exception>
 

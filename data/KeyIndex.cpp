@@ -1,8 +1,8 @@
-#include "KeyIndex.h"
+#include "data/KeyIndex.h"
 
-#include "Exception.h"
-#include "Latin1GeneralCollation.h"
-#include "TextCompare.h"
+#include "data/TextCompare.h"
+#include "data/client/Exception.h"
+#include "data/client/Latin1GeneralOrder.h"
 
 #include <algorithm>
 #include <bit>

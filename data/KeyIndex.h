@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RowStore.h"
-#include "SearchCriterion.h"
+#include "data/SearchCriterion.h"
+#include "data/client/RowStore.h"
 
 #include <QString>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "LookupIndex.h"
+#include "data/LookupIndex.h"
 
-#include "SearchCriterion.h"
-#include "TDataSet.h"
+#include "data/SearchCriterion.h"
+#include "data/TDataSet.h"
 
 #include <algorithm>
 #include <limits>

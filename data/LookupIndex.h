@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyIndex.h"
-#include "TField.h"
+#include "data/KeyIndex.h"
+#include "data/TField.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "SearchCriterion.h"
+#include "data/SearchCriterion.h"
 
-#include "Exception.h"
+#include "data/client/Exception.h"
 
 #include <algorithm>
 #include <optional>

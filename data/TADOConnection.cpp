@@ -1,8 +1,8 @@
-#include "TADOConnection.h"
+#include "data/TADOConnection.h"
 
-#include "Exception.h"
-#include "DatabaseWait.h"
-#include "ProviderRefusal.h"
+#include "data/client/DatabaseWait.h"
+#include "data/client/Exception.h"
+#include "data/client/ProviderRefusal.h"
 
 TADOConnection::TADOConnection(QObject *owner) : QObject(owner) {}
 

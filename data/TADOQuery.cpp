@@ -1,7 +1,7 @@
-#include "TADOQuery.h"
+#include "data/TADOQuery.h"
 
-#include "DatabaseWait.h"
-#include "ProviderRefusal.h"
+#include "data/client/DatabaseWait.h"
+#include "data/client/ProviderRefusal.h"
 
 TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TADOConnection.h"
-#include "TDataSet.h"
+#include "data/TADOConnection.h"
+#include "data/TDataSet.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "TDataSet.h"
+#include "data/TDataSet.h"
 
-#include "TDataSource.h"
+#include "data/TDataSource.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Exception.h"
-#include "FieldType.h"
-#include "ResultSet.h"
-#include "RowConflict.h"
-#include "RowWrite.h"
-#include "TField.h"
+#include "data/FieldType.h"
+#include "data/TField.h"
+#include "data/client/Exception.h"
+#include "data/client/ResultSet.h"
+#include "data/client/RowConflict.h"
+#include "data/client/RowWrite.h"
 
 #include <QObject>
 #include <QString>

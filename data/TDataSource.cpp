@@ -1,4 +1,4 @@
-#include "TDataSource.h"
+#include "data/TDataSource.h"
 
 TDataSource::TDataSource(QObject *owner) : QObject(owner) {}
 

@@ -1,8 +1,8 @@
-#include "TField.h"
+#include "data/TField.h"
 
-#include "DateTimeText.h"
-#include "Exception.h"
-#include "TDataSet.h"
+#include "data/DateTimeText.h"
+#include "data/TDataSet.h"
+#include "data/client/Exception.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FieldType.h"
-#include "RowStore.h"
-#include "Value.h"
+#include "data/FieldType.h"
+#include "data/client/RowStore.h"
+#include "data/client/Value.h"
 
 #include <QObject>
 #include <QString>

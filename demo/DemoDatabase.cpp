@@ -1,9 +1,9 @@
-#include "DemoDatabase.h"
+#include "demo/DemoDatabase.h"
 
-#include "DemoWords.h"
-#include "Exception.h"
-#include "Latin1GeneralCollation.h"
-#include "ProviderMessage.h"
+#include "data/client/Exception.h"
+#include "data/client/ProviderMessage.h"
+#include "data/sqlite/Latin1GeneralCollation.h"
+#include "demo/DemoWords.h"
 
 #include <QByteArray>
 #include <QDir>

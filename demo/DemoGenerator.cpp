@@ -1,7 +1,7 @@
 // zelm-demo-generator FILE ADDRESSES [ARTICLES]: a demo database of any size,
 // for benchmarks and tests.
-#include "DemoDatabase.h"
-#include "Exception.h"
+#include "data/client/Exception.h"
+#include "demo/DemoDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

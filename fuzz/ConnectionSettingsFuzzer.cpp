@@ -2,9 +2,9 @@
 // gives the check of what is missing and a connection string that carries
 // each setting read unchanged, its fixed pairs the same whatever a setting
 // holds.
-#include "ConnectionSettings.h"
-#include "ConnectionString.h"
-#include "FuzzCheck.h"
+#include "data/client/ConnectionString.h"
+#include "data/module/ConnectionSettings.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <QDir>
 #include <QFile>

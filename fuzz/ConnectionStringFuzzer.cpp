@@ -4,10 +4,10 @@
 // once, none but the family's own), and into the password the ODBC client
 // keeps out of its messages; any text at all is turned into every driver
 // family's keywords without a fault.
-#include "ConnectionSettings.h"
-#include "ConnectionString.h"
-#include "FuzzCheck.h"
-#include "OdbcConnectionString.h"
+#include "data/client/ConnectionString.h"
+#include "data/module/ConnectionSettings.h"
+#include "data/odbc/OdbcConnectionString.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <QMap>
 #include <QSet>

@@ -2,9 +2,9 @@
 // or refused without a fault (an overflow ends the run under the sanitizer),
 // the same declaration always the same way, and a decimal that is read has
 // a precision of 1 to 38 and a scale of 0 to its precision.
-#include "DeclaredType.h"
-#include "Exception.h"
-#include "FuzzCheck.h"
+#include "data/client/DeclaredType.h"
+#include "data/client/Exception.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <optional>

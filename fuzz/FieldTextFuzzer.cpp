@@ -2,12 +2,12 @@
 // table's columns, in the C and the German locale: each text is taken or
 // refused with a message, and what a taken value shows for editing is taken
 // back as the same value.
-#include "ConnectionSettings.h"
-#include "Exception.h"
-#include "FuzzCheck.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
-#include "TField.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "data/TField.h"
+#include "data/client/Exception.h"
+#include "data/module/ConnectionSettings.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,12 +4,12 @@
 // whole number or text), ordered from the opening on or at the first search:
 // through changes made from the input, each search finds the row that a
 // plain scan of the same rows finds, and the index stays sound.
-#include "FindFirstMatch.h"
-#include "FuzzCheck.h"
-#include "Latin1GeneralCollation.h"
-#include "LookupIndex.h"
-#include "TDataSet.h"
-#include "TextCompare.h"
+#include "data/FindFirstMatch.h"
+#include "data/LookupIndex.h"
+#include "data/TDataSet.h"
+#include "data/TextCompare.h"
+#include "data/client/Latin1GeneralOrder.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <QCoreApplication>
 #include <fuzzer/FuzzedDataProvider.h>

@@ -4,15 +4,15 @@
 // and every search finds what a pass over the rows in the list's order finds:
 // by the name that sorts the list, the first row whose name begins with (or
 // equals) the text, letter case folded; by number, the one row of that key.
-#include "ConnectionSettings.h"
-#include "Exception.h"
-#include "FindFirstMatch.h"
-#include "FuzzCheck.h"
-#include "LookupIndex.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
-#include "TField.h"
-#include "TextCompare.h"
+#include "data/FindFirstMatch.h"
+#include "data/LookupIndex.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "data/TField.h"
+#include "data/TextCompare.h"
+#include "data/client/Exception.h"
+#include "data/module/ConnectionSettings.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The search criterion: any text is read or refused without a crash, and a
 // criterion built from any field name, type and value reads back as the same.
-#include "Exception.h"
-#include "FuzzCheck.h"
-#include "SearchCriterion.h"
+#include "data/SearchCriterion.h"
+#include "data/client/Exception.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
-#include "ARtikeldetail.h"
+#include "windows/ARtikeldetail.h"
 
-#include "Zelmdata.h"
+#include "data/module/Zelmdata.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

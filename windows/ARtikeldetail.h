@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TDBEdit.h"
-#include "TDBMemo.h"
-#include "TDBNavigator.h"
-#include "TForm.h"
+#include "windows/TDBEdit.h"
+#include "windows/TDBMemo.h"
+#include "windows/TDBNavigator.h"
+#include "windows/TForm.h"
 
 #include <QFrame>
 #include <QLabel>

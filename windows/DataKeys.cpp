@@ -1,4 +1,4 @@
-#include "DataKeys.h"
+#include "windows/DataKeys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
-#include "EditContextMenu.h"
+#include "windows/EditContextMenu.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>

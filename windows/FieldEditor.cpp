@@ -1,7 +1,7 @@
-#include "FieldEditor.h"
+#include "windows/FieldEditor.h"
 
-#include "DataKeys.h"
-#include "FocusLeave.h"
+#include "windows/DataKeys.h"
+#include "windows/FocusLeave.h"
 
 #include <QApplication>
 #include <QKeyEvent>

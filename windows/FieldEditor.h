@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFieldDataLink.h"
+#include "windows/TFieldDataLink.h"
 
 #include <functional>
 

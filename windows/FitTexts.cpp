@@ -1,4 +1,4 @@
-#include "FitTexts.h"
+#include "windows/FitTexts.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "FocusLeave.h"
+#include "windows/FocusLeave.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "Guard.h"
+#include "windows/Guard.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "RadioGroup.h"
+#include "windows/RadioGroup.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 #include <QRadioButton>
 
 void MakeRadioGroup(const std::vector<QRadioButton *> &buttons)

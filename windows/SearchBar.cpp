@@ -1,7 +1,7 @@
-#include "SearchBar.h"
+#include "windows/SearchBar.h"
 
-#include "RadioGroup.h"
-#include "TForm.h"
+#include "windows/RadioGroup.h"
+#include "windows/TForm.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldEditor.h"
+#include "windows/FieldEditor.h"
 
 #include <QLineEdit>
 

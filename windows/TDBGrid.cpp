@@ -1,9 +1,9 @@
-#include "TDBGrid.h"
+#include "windows/TDBGrid.h"
 
-#include "DataKeys.h"
-#include "FocusLeave.h"
-#include "Guard.h"
-#include "TDBGridIndicator.h"
+#include "windows/DataKeys.h"
+#include "windows/FocusLeave.h"
+#include "windows/Guard.h"
+#include "windows/TDBGridIndicator.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TDBGridModel.h"
+#include "windows/TDBGridModel.h"
 
 #include <QPointer>
 #include <QTableView>

@@ -1,6 +1,6 @@
-#include "TDBGridIndicator.h"
+#include "windows/TDBGridIndicator.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

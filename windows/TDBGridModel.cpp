@@ -1,4 +1,4 @@
-#include "TDBGridModel.h"
+#include "windows/TDBGridModel.h"
 
 TDBGridModel::TDBGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 

@@ -1,8 +1,8 @@
-#include "TDBMemo.h"
+#include "windows/TDBMemo.h"
 
-#include "EditContextMenu.h"
-#include "FocusLeave.h"
-#include "Guard.h"
+#include "windows/EditContextMenu.h"
+#include "windows/FocusLeave.h"
+#include "windows/Guard.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "TDBNavigator.h"
+#include "windows/TDBNavigator.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

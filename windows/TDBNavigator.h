@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TDataSource.h"
+#include "data/TDataSource.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "TFieldDataLink.h"
+#include "windows/TFieldDataLink.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 #include <QWidget>
 
 TFieldDataLink::TFieldDataLink(QWidget *control) : QObject(control), control_(control) {}

@@ -1,9 +1,9 @@
-#include "TForm.h"
+#include "windows/TForm.h"
 
-#include "Exception.h"
-#include "FitTexts.h"
-#include "Guard.h"
-#include "Workspace.h"
+#include "data/client/Exception.h"
+#include "windows/FitTexts.h"
+#include "windows/Guard.h"
+#include "windows/Workspace.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "Workspace.h"
+#include "windows/Workspace.h"
 
-#include "Guard.h"
+#include "windows/Guard.h"
 #include <QActionGroup>
 #include <QMdiSubWindow>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TDBGrid.h"
-#include "TDBNavigator.h"
-#include "TForm.h"
+#include "windows/TDBGrid.h"
+#include "windows/TDBNavigator.h"
+#include "windows/TForm.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "ZelmArtikel.h"
+#include "windows/ZelmArtikel.h"
 
-#include "FindFirstMatch.h"
-#include "Guard.h"
-#include "SearchBar.h"
-#include "Zelmdata.h"
+#include "data/FindFirstMatch.h"
+#include "data/module/Zelmdata.h"
+#include "windows/Guard.h"
+#include "windows/SearchBar.h"
 
 #include <QVBoxLayout>
 

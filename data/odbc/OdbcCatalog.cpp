@@ -1,7 +1,7 @@
-#include "OdbcCatalog.h"
+#include "data/odbc/OdbcCatalog.h"
 
-#include "OdbcDriverManager.h"
-#include "OdbcStatement.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcStatement.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
-#include "OdbcClient.h"
+#include "data/odbc/OdbcClient.h"
 
-#include "DeclaredType.h"
-#include "Exception.h"
-#include "OdbcCatalog.h"
-#include "OdbcConnectionString.h"
-#include "OdbcError.h"
-#include "OdbcParameters.h"
-#include "OdbcRowWrite.h"
-#include "OdbcStatement.h"
-#include "SilentServerWatch.h"
-#include "RowConflict.h"
-#include "SqlServerDescription.h"
+#include "data/client/DeclaredType.h"
+#include "data/client/Exception.h"
+#include "data/client/RowConflict.h"
+#include "data/odbc/OdbcCatalog.h"
+#include "data/odbc/OdbcConnectionString.h"
+#include "data/odbc/OdbcError.h"
+#include "data/odbc/OdbcParameters.h"
+#include "data/odbc/OdbcRowWrite.h"
+#include "data/odbc/OdbcStatement.h"
+#include "data/odbc/SilentServerWatch.h"
+#include "data/odbc/SqlServerDescription.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DatabaseClient.h"
-#include "OdbcApi.h"
-#include "OdbcConnectionString.h"
-#include "OdbcDriverManager.h"
-#include "OdbcResultReader.h"
+#include "data/client/DatabaseClient.h"
+#include "data/odbc/OdbcApi.h"
+#include "data/odbc/OdbcConnectionString.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcResultReader.h"
 
 #include <QString>
 #include <QStringList>

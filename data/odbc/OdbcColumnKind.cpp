@@ -1,4 +1,4 @@
-#include "OdbcColumnKind.h"
+#include "data/odbc/OdbcColumnKind.h"
 
 ColumnKind odbcColumnKind(SQLSMALLINT sqlType, bool isSigned)
 {

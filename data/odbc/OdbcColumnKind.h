@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColumnKind.h"
-#include "OdbcApi.h"
+#include "data/client/ColumnKind.h"
+#include "data/odbc/OdbcApi.h"
 
 // The column kind of a column of an ODBC SQL type (its concise type code);
 // Empty for a type that has none, which the data set leaves out. A tiny

@@ -1,6 +1,6 @@
-#include "OdbcConnectionString.h"
+#include "data/odbc/OdbcConnectionString.h"
 
-#include "ConnectionString.h"
+#include "data/client/ConnectionString.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "OdbcDriverManager.h"
+#include "data/odbc/OdbcDriverManager.h"
 
-#include "Exception.h"
+#include "data/client/Exception.h"
 
 QString OdbcDriverManager::defaultLibrary()
 {
@@ -21,7 +21,7 @@ OdbcDriverManager::OdbcDriverManager(const QString &library) : library_(library)
         name = reinterpret_cast<decltype(name)>(library_.resolve(#name));        \
         complete = name != nullptr;                                              \
     }
-#include "OdbcFunctions.inc"
+#include "data/odbc/OdbcFunctions.inc"
 #undef ZELM_ODBC_FUNCTION
     if (!complete)
         throw Exception(QStringLiteral(

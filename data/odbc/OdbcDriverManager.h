@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OdbcApi.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QLibrary>
 #include <QString>
@@ -21,7 +21,7 @@ public:
     OdbcDriverManager &operator=(const OdbcDriverManager &) = delete;
 
 #define ZELM_ODBC_FUNCTION(name) decltype(&::name) name = nullptr;
-#include "OdbcFunctions.inc"
+#include "data/odbc/OdbcFunctions.inc"
 #undef ZELM_ODBC_FUNCTION
 
 private:

@@ -1,7 +1,7 @@
-#include "OdbcError.h"
+#include "data/odbc/OdbcError.h"
 
-#include "OdbcDriverManager.h"
-#include "ProviderMessage.h"
+#include "data/client/ProviderMessage.h"
+#include "data/odbc/OdbcDriverManager.h"
 
 #include <QRegularExpression>
 #include <QStringList>

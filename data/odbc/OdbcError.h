@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exception.h"
-#include "OdbcApi.h"
+#include "data/client/Exception.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QString>
 

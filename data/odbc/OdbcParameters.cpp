@@ -1,9 +1,9 @@
-#include "OdbcParameters.h"
+#include "data/odbc/OdbcParameters.h"
 
-#include "ExactDecimal.h"
-#include "OdbcDriverManager.h"
-#include "OdbcStatement.h"
-#include "SqlServerDialect.h"
+#include "data/client/ExactDecimal.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcStatement.h"
+#include "data/odbc/SqlServerDialect.h"
 
 namespace {
 

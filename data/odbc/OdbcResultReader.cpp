@@ -1,10 +1,10 @@
-#include "OdbcResultReader.h"
+#include "data/odbc/OdbcResultReader.h"
 
-#include "Exception.h"
-#include "OdbcColumnKind.h"
-#include "OdbcDriverManager.h"
-#include "OdbcError.h"
-#include "OdbcStatement.h"
+#include "data/client/Exception.h"
+#include "data/odbc/OdbcColumnKind.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcError.h"
+#include "data/odbc/OdbcStatement.h"
 
 #include <QStringEncoder>
 

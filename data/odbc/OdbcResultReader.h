@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OdbcApi.h"
-#include "ResultSet.h"
+#include "data/client/ResultSet.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QStringList>
 

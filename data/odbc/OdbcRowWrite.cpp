@@ -1,6 +1,6 @@
-#include "OdbcRowWrite.h"
+#include "data/odbc/OdbcRowWrite.h"
 
-#include "SqlServerDialect.h"
+#include "data/odbc/SqlServerDialect.h"
 
 #include <QStringList>
 #include <algorithm>

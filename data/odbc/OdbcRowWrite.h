@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ColumnDescription.h"
-#include "OdbcConnectionString.h"
-#include "RowWrite.h"
-#include "RowWriteSql.h"
+#include "data/client/ColumnDescription.h"
+#include "data/client/RowWrite.h"
+#include "data/client/RowWriteSql.h"
+#include "data/odbc/OdbcConnectionString.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "OdbcStatement.h"
+#include "data/odbc/OdbcStatement.h"
 
-#include "OdbcDriverManager.h"
-#include "OdbcError.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcError.h"
 
 OdbcStatement::OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret)
     : api_(api), secret_(secret)

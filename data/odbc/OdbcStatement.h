@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OdbcApi.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SilentServerWatch.h"
+#include "data/odbc/SilentServerWatch.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "SqlServerDescription.h"
+#include "data/odbc/SqlServerDescription.h"
 
-#include "Exception.h"
-#include "OdbcDriverManager.h"
-#include "OdbcStatement.h"
+#include "data/client/Exception.h"
+#include "data/odbc/OdbcDriverManager.h"
+#include "data/odbc/OdbcStatement.h"
 
 #include <algorithm>
 

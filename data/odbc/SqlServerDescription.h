@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColumnDescription.h"
-#include "OdbcApi.h"
+#include "data/client/ColumnDescription.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QString>
 #include <QStringList>

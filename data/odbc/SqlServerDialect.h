@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColumnDescription.h"
-#include "OdbcApi.h"
-#include "Value.h"
+#include "data/client/ColumnDescription.h"
+#include "data/client/Value.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "data/sqlite/DecimalText.h"
 
 #include <charconv>
 #include <cmath>

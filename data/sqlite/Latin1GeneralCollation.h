@@ -1,21 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
+#include "data/client/Latin1GeneralOrder.h"
 
 struct sqlite3;
 
-// The order of a case-insensitive, accent-sensitive SQL Server collation as
-// German users know it: letters compare without regard to case, a letter with
-// an accent or umlaut stands right beside its base letter (Muller < Müller <
-// Mummert), ß counts as ss, æ as ae, œ as oe. Two texts that differ only in
-// accents are ordered by the first accent that differs; texts that differ
-// only in case are equal. Folding covers Latin-1 and Latin Extended-A; other
-// characters compare by code point, after all letters.
-inline constexpr const char *Latin1GeneralCollationName = "Latin1_General_CI_AS";
-
-// <0, 0, >0 as a sorts before, equal to or after b; both UTF-8 (invalid
-// sequences are ordered, not rejected).
-int latin1GeneralCompare(const char *a, qsizetype aSize, const char *b, qsizetype bSize);
-
-// Makes the collation known to the connection under its name.
+// Makes the collation known to the connection under its name, so that
+// columns and indexes declared with it sort as the server's do.
 void registerLatin1GeneralCollation(sqlite3 *db);

@@ -1,14 +1,14 @@
-#include "SqliteClient.h"
+#include "data/sqlite/SqliteClient.h"
 
-#include "ConnectionString.h"
-#include "DecimalText.h"
-#include "ExactDecimal.h"
-#include "DeclaredType.h"
-#include "Exception.h"
-#include "Latin1GeneralCollation.h"
-#include "ProviderMessage.h"
-#include "RowConflict.h"
-#include "RowWriteSql.h"
+#include "data/client/ConnectionString.h"
+#include "data/client/DeclaredType.h"
+#include "data/client/ExactDecimal.h"
+#include "data/client/Exception.h"
+#include "data/client/ProviderMessage.h"
+#include "data/client/RowConflict.h"
+#include "data/client/RowWriteSql.h"
+#include "data/sqlite/DecimalText.h"
+#include "data/sqlite/Latin1GeneralCollation.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseClient.h"
+#include "data/client/DatabaseClient.h"
 
 #include <QString>
 

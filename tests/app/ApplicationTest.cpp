@@ -1,13 +1,13 @@
-#include "ARtikeldetail.h"
-#include "CreateInstances.h"
-#include "Exception.h"
-#include "Guard.h"
-#include "Main.h"
-#include "SeenBox.h"
-#include "TApplication.h"
-#include "ZelmAdressen.h"
-#include "ZelmArtikel.h"
-#include "Zelmdata.h"
+#include "app/CreateInstances.h"
+#include "app/Main.h"
+#include "app/TApplication.h"
+#include "data/client/Exception.h"
+#include "data/module/Zelmdata.h"
+#include "tests/support/SeenBox.h"
+#include "windows/ARtikeldetail.h"
+#include "windows/Guard.h"
+#include "windows/ZelmAdressen.h"
+#include "windows/ZelmArtikel.h"
 
 #include <QLineEdit>
 #include <QPushButton>

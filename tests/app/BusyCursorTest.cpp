@@ -1,10 +1,10 @@
 // The busy cursor while a post waits for the database, here for another
 // program's lock on the SQLite file.
-#include "SqliteFile.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
-#include "SqliteClient.h"
-#include "TApplication.h"
+#include "app/TApplication.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "data/sqlite/SqliteClient.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "Main.h"
-#include "SeenBox.h"
-#include "SqliteFile.h"
-#include "Zelmdata.h"
+#include "app/Main.h"
+#include "data/module/Zelmdata.h"
+#include "tests/support/SeenBox.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "Exception.h"
-#include "Main.h"
-#include "ProbeForm.h"
+#include "app/Main.h"
+#include "data/client/Exception.h"
+#include "tests/app/ProbeForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "Main.h"
-#include "ProbeForm.h"
+#include "app/Main.h"
+#include "tests/app/ProbeForm.h"
 
 #include <QApplication>
 #include <QMenu>

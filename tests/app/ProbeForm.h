@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TForm.h"
+#include "windows/TForm.h"
 
 // A child window with nothing of its own beyond its caption and placement.
 class ProbeForm : public TForm

@@ -1,6 +1,6 @@
 // The built program on a real X server (Xvfb), ended by key presses that
 // xdotool sends as a user's keyboard would.
-#include "XServer.h"
+#include "tests/support/XServer.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

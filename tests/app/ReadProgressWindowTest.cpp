@@ -1,10 +1,10 @@
-#include "CreateInstances.h"
-#include "Main.h"
-#include "SeenBox.h"
-#include "SqliteFile.h"
-#include "TApplication.h"
-#include "TForm.h"
-#include "Zelmdata.h"
+#include "app/CreateInstances.h"
+#include "app/Main.h"
+#include "app/TApplication.h"
+#include "data/module/Zelmdata.h"
+#include "tests/support/SeenBox.h"
+#include "tests/support/SqliteFile.h"
+#include "windows/TForm.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "TApplication.h"
+#include "app/TApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The built program on Xvfb under openbox, driven with xdotool as a user
 // would drive it; the probe inside it tells where things are and where the
 // focus is.
-#include "ProbedProgram.h"
+#include "tests/support/ProbedProgram.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "DataBackends.h"
-#include "SqliteFile.h"
-#include "Zelmdata.h"
+#include "data/module/Zelmdata.h"
+#include "tests/support/DataBackends.h"
+#include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "BackendQueryTest.h"
-#include "SqliteFile.h"
-#include "TADOQuery.h"
+#include "data/TADOQuery.h"
+#include "tests/support/BackendQueryTest.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

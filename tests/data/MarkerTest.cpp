@@ -1,6 +1,6 @@
-#include "ConnectionSettings.h"
-#include "SqliteFile.h"
-#include "TADOQuery.h"
+#include "data/TADOQuery.h"
+#include "data/module/ConnectionSettings.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "BackendQueryTest.h"
-#include "SqliteFile.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "tests/support/BackendQueryTest.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

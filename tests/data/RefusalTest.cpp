@@ -1,10 +1,10 @@
 // The refusals a clerk meets, over each backend: the message says in German
 // what happened and what to do, and the provider's own text follows on a
 // line of its own.
-#include "DataBackends.h"
-#include "SqliteFile.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "tests/support/DataBackends.h"
+#include "tests/support/SqliteFile.h"
 
 #include <algorithm>
 #include <functional>

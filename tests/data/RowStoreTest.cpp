@@ -1,4 +1,4 @@
-#include "RowStore.h"
+#include "data/client/RowStore.h"
 
 #include <gtest/gtest.h>
 #include <limits>

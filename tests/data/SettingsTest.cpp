@@ -1,6 +1,6 @@
-#include "SqliteClient.h"
-#include "SqliteFile.h"
-#include "Zelmdata.h"
+#include "data/module/Zelmdata.h"
+#include "data/sqlite/SqliteClient.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "BackendQueryTest.h"
-#include "FindFirstMatch.h"
-#include "SqliteClient.h"
-#include "SqliteFile.h"
-#include "TADOQuery.h"
-#include "TDataSource.h"
+#include "data/FindFirstMatch.h"
+#include "data/TADOQuery.h"
+#include "data/TDataSource.h"
+#include "data/sqlite/SqliteClient.h"
+#include "tests/support/BackendQueryTest.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QLocale>
 #include <functional>

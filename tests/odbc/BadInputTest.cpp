@@ -1,9 +1,9 @@
 // Bad connection settings reach the data module as a clear message: the
 // connection and both data sets stay closed, and the start goes on.
-#include "OdbcBackends.h"
-#include "OdbcClient.h"
-#include "SqliteFile.h"
-#include "Zelmdata.h"
+#include "data/module/Zelmdata.h"
+#include "data/odbc/OdbcClient.h"
+#include "tests/support/OdbcBackends.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // real one cannot be made to show. ZELM_FAKE_FAIL=env refuses the
 // environment handle without a word; otherwise the connection handle is
 // refused with diagnostic records on the environment.
-#include "OdbcApi.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <cstdlib>
 #include <cstring>

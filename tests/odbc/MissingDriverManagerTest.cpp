@@ -1,7 +1,7 @@
 // The built program on a machine without the ODBC driver manager: the
 // settings name an ODBC driver, and the driver manager's library is an
 // empty file in a mount namespace of the program's own (so needs root).
-#include "XServer.h"
+#include "tests/support/XServer.h"
 
 #include <QDir>
 #include <QFile>

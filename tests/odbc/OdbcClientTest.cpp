@@ -1,8 +1,8 @@
-#include "OdbcBackends.h"
-#include "OdbcClient.h"
-#include "RowConflict.h"
+#include "data/client/RowConflict.h"
+#include "data/odbc/OdbcClient.h"
+#include "tests/support/OdbcBackends.h"
 
-#include "Exception.h"
+#include "data/client/Exception.h"
 
 #include <QElapsedTimer>
 #include <QFile>

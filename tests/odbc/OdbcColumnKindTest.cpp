@@ -1,4 +1,4 @@
-#include "OdbcColumnKind.h"
+#include "data/odbc/OdbcColumnKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "OdbcClient.h"
-#include "OdbcConnectionString.h"
-#include "OdbcError.h"
+#include "data/client/Exception.h"
+#include "data/odbc/OdbcClient.h"
+#include "data/odbc/OdbcConnectionString.h"
+#include "data/odbc/OdbcError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The statements that write a row back through each driver family, as text:
 // no SQL Server runs on these machines.
-#include "Exception.h"
-#include "OdbcRowWrite.h"
+#include "data/client/Exception.h"
+#include "data/odbc/OdbcRowWrite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A driver manager that plays recorded results, for what only a server the
 // tests cannot run would show: SQL Server's sequences of results and counts.
-#include "RecordedDriverManager.h"
+#include "tests/odbc/RecordedDriverManager.h"
 
-#include "OdbcApi.h"
+#include "data/odbc/OdbcApi.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SQL Server's description of a result, as sys.dm_exec_describe_first_result_set
 // gives it with browse information, turned into the client's column
 // descriptions: recorded rows, as no SQL Server runs on these machines.
-#include "SqlServerDescription.h"
+#include "data/odbc/SqlServerDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What is sent to SQL Server for each kind of write and each column type, as
 // text: no SQL Server runs on these machines.
-#include "OdbcRowWrite.h"
-#include "SqlServerDialect.h"
+#include "data/odbc/OdbcRowWrite.h"
+#include "data/odbc/SqlServerDialect.h"
 
 #include <gtest/gtest.h>
 

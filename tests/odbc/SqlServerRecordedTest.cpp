@@ -2,12 +2,12 @@
 // once it is read, and how a write takes its count and every result of its
 // batch (triggers, a server with NOCOUNT set and FreeTDS give counts that
 // are not the statement's).
-#include "Exception.h"
-#include "OdbcClient.h"
-#include "OdbcRowWrite.h"
-#include "RecordedDriverManager.h"
-#include "RowConflict.h"
-#include "RowWriteSql.h"
+#include "data/client/Exception.h"
+#include "data/client/RowConflict.h"
+#include "data/client/RowWriteSql.h"
+#include "data/odbc/OdbcClient.h"
+#include "data/odbc/OdbcRowWrite.h"
+#include "tests/odbc/RecordedDriverManager.h"
 
 #include <QLibrary>
 

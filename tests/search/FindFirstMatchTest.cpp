@@ -1,11 +1,11 @@
-#include "ConnectionSettings.h"
-#include "DataBackends.h"
-#include "FindFirstMatch.h"
-#include "Latin1GeneralCollation.h"
-#include "LookupIndex.h"
-#include "SqliteFile.h"
-#include "TADOQuery.h"
-#include "TDataSource.h"
+#include "data/FindFirstMatch.h"
+#include "data/LookupIndex.h"
+#include "data/TADOQuery.h"
+#include "data/TDataSource.h"
+#include "data/client/Latin1GeneralOrder.h"
+#include "data/module/ConnectionSettings.h"
+#include "tests/support/DataBackends.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "Exception.h"
-#include "QtPrinters.h"
-#include "SearchCriterion.h"
+#include "data/SearchCriterion.h"
+#include "data/client/Exception.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

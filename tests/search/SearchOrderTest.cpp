@@ -1,7 +1,7 @@
-#include "BackendQueryTest.h"
-#include "FindFirstMatch.h"
-#include "LookupIndex.h"
-#include "TADOQuery.h"
+#include "data/FindFirstMatch.h"
+#include "data/LookupIndex.h"
+#include "data/TADOQuery.h"
+#include "tests/support/BackendQueryTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TextCompare.h"
+#include "data/TextCompare.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ConnectionString.h"
+#include "data/client/ConnectionString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DeclaredType.h"
-#include "Exception.h"
+#include "data/client/DeclaredType.h"
+#include "data/client/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DemoDatabase.h"
-#include "Exception.h"
-#include "Latin1GeneralCollation.h"
-#include "SqliteClient.h"
+#include "data/client/Exception.h"
+#include "data/client/Latin1GeneralOrder.h"
+#include "data/sqlite/SqliteClient.h"
+#include "demo/DemoDatabase.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "Latin1GeneralCollation.h"
+#include "data/client/Latin1GeneralOrder.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Exception.h"
-#include "SqliteClient.h"
+#include "data/client/Exception.h"
+#include "data/sqlite/SqliteClient.h"
 
 #include <QElapsedTimer>
 #include <QFile>

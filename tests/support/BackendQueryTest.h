@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataBackends.h"
-#include "TADOConnection.h"
-#include "TADOQuery.h"
+#include "data/TADOConnection.h"
+#include "data/TADOQuery.h"
+#include "tests/support/DataBackends.h"
 
 #include <QByteArray>
 #include <QString>

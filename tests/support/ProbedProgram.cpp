@@ -1,4 +1,4 @@
-#include "ProbedProgram.h"
+#include "tests/support/ProbedProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

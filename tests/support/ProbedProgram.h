@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XServer.h"
+#include "tests/support/XServer.h"
 
 #include <QJsonObject>
 #include <QPoint>

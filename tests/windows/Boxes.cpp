@@ -1,4 +1,4 @@
-#include "Boxes.h"
+#include "tests/windows/Boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "SqliteFile.h"
-#include "WindowFixture.h"
+#include "tests/support/SqliteFile.h"
+#include "tests/windows/WindowFixture.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "Boxes.h"
-#include "SqliteFile.h"
-#include "TDBGridIndicator.h"
-#include "WindowFixture.h"
+#include "tests/support/SqliteFile.h"
+#include "tests/windows/Boxes.h"
+#include "tests/windows/WindowFixture.h"
+#include "windows/TDBGridIndicator.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "WindowFixture.h"
+#include "tests/windows/WindowFixture.h"
 
-#include "FindFirstMatch.h"
+#include "data/FindFirstMatch.h"
 
 #include <QAccessible>
 #include <QTest>

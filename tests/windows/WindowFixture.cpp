@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
+#include "tests/windows/WindowFixture.h"
 
-#include "DemoDatabase.h"
-#include "SqliteFile.h"
+#include "demo/DemoDatabase.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QLocale>
 #include <QTest>

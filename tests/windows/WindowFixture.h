@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ARtikeldetail.h"
-#include "Boxes.h"
-#include "Main.h"
-#include "QtPrinters.h"
-#include "ZelmAdressen.h"
-#include "ZelmArtikel.h"
-#include "Zelmdata.h"
+#include "app/Main.h"
+#include "data/module/Zelmdata.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/windows/Boxes.h"
+#include "windows/ARtikeldetail.h"
+#include "windows/ZelmAdressen.h"
+#include "windows/ZelmArtikel.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
