@@ -34,5 +34,7 @@ protected:
     void FocusLeft(QWidget *control, const std::function<void()> &refused);
 
     TFieldDataLink *link_;
+    // Set on entering, cleared only when the text has been written on
+    // leaving: a refusal keeps the edit focused with the typed text.
     bool focused_ = false;
 };

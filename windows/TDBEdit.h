@@ -26,7 +26,4 @@ protected:
 private:
     void DataChange();
     void EditingChange();
-
-    // Set on entering, cleared only when the text has been written on
-    // leaving: a refusal keeps the edit focused with the typed text.
 };
