@@ -3,6 +3,7 @@
 #include "data/TextCompare.h"
 #include "data/client/Exception.h"
 #include "data/client/Latin1GeneralOrder.h"
+#include "data/client/Messages.h"
 
 #include <algorithm>
 #include <bit>
@@ -47,7 +48,7 @@ quint64 NumberHead(double d)
 
 [[noreturn]] void Unusable(const SearchCriterion &c)
 {
-    throw EDatabaseError(QStringLiteral("Suchkriterium nicht auswertbar: %1").arg(c.fieldName));
+    throw EDatabaseError(messages::CriterionUnusable.arg(c.fieldName));
 }
 
 using Number = KeyIndex::Number;

@@ -2,6 +2,7 @@
 
 #include "data/SearchCriterion.h"
 #include "data/TDataSet.h"
+#include "data/client/Messages.h"
 
 #include <algorithm>
 #include <limits>
@@ -174,7 +175,7 @@ void LookupIndex::SetSort(const QString &orderText)
     const QString name = OrderFieldName(orderText);
     TField *field = dataSet_.FindField(name);
     if (!field)
-        dataSet_.DatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+        dataSet_.DatabaseError(messages::FieldNotFound.arg(name));
     sort_.clear();
     current_ = nullptr;
     currentField_.clear();
@@ -282,7 +283,7 @@ std::optional<TBookmark> LookupIndex::FindFirst(const QString &criterion)
 {
     const SearchCriterion c = SearchCriterion::Parse(criterion);
     if (!current_ || c.fieldName.compare(currentField_, Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(QStringLiteral("Suchkriterium nicht auswertbar: %1").arg(criterion));
+        throw EDatabaseError(messages::CriterionUnusable.arg(criterion));
     return current_->findFirst(c);
 }
 

@@ -1,6 +1,7 @@
 #include "data/SearchCriterion.h"
 
 #include "data/client/Exception.h"
+#include "data/client/Messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -68,7 +69,7 @@ QString BuildSearchCriterion(const QString &fieldName, TFieldType type, const QS
 SearchCriterion SearchCriterion::Parse(const QString &text)
 {
     auto reject = [&text]() -> SearchCriterion {
-        throw EDatabaseError(QStringLiteral("Suchkriterium nicht auswertbar: %1").arg(text));
+        throw EDatabaseError(messages::CriterionUnusable.arg(text));
     };
     if (text.size() < 2 || !text.startsWith(u'(') || !text.endsWith(u')'))
         return reject();

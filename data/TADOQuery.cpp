@@ -1,6 +1,7 @@
 #include "data/TADOQuery.h"
 
 #include "data/client/DatabaseWait.h"
+#include "data/client/Messages.h"
 #include "data/client/ProviderRefusal.h"
 
 TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
@@ -30,7 +31,7 @@ std::unique_ptr<ResultSet> TADOQuery::OpenResult()
 std::vector<Value> TADOQuery::WriteRow(const RowWrite &write)
 {
     if (!connection_->Connected())
-        DatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+        DatabaseError(messages::ConnectionClosed);
     const std::vector<ColumnDescription> &columns = Result()->columns;
     const WaitingForDatabase waiting;
     try {

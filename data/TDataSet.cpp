@@ -1,6 +1,7 @@
 #include "data/TDataSet.h"
 
 #include "data/TDataSource.h"
+#include "data/client/Messages.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -238,7 +239,7 @@ TField *TDataSet::FieldByName(const QString &name) const
 {
     TField *f = FindField(name);
     if (!f)
-        DatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+        DatabaseError(messages::FieldNotFound.arg(name));
     return f;
 }
 
@@ -246,7 +247,7 @@ Value TDataSet::CurrentValue(const TField *field) const
 {
     if (!Active() || field->column_ < 0)
         return {};
-    if (state_ == dsEdit || state_ == dsInsert)
+    if (IsEditing())
         return buffer_[field->column_];
     if (current_ < 0)
         return {};
@@ -256,7 +257,7 @@ Value TDataSet::CurrentValue(const TField *field) const
 void TDataSet::SetCurrentValue(TField *field, const Value &value)
 {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert)
+    if (!IsEditing())
         DatabaseError(QStringLiteral("Datenmenge nicht im Bearbeitungs- oder Einfügemodus"));
     buffer_[field->column_] = value;
     if (std::find(changed_.begin(), changed_.end(), field) == changed_.end())
@@ -455,7 +456,7 @@ void TDataSet::UpdateRecord()
 void TDataSet::CheckBrowseMode()
 {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert)
+    if (!IsEditing())
         return;
     UpdateRecord();
     if (Modified())
@@ -467,10 +468,10 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::Edit()
 {
     CheckActive();
-    if (state_ == dsEdit || state_ == dsInsert)
+    if (IsEditing())
         return;
     if (!CanModify())
-        DatabaseError(QStringLiteral("Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden"));
+        DatabaseError(messages::DataSetReadOnly);
     if (order_.empty()) {
         Insert();
         return;
@@ -485,7 +486,7 @@ void TDataSet::Insert()
     CheckActive();
     CheckBrowseMode();
     if (!CanModify())
-        DatabaseError(QStringLiteral("Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden"));
+        DatabaseError(messages::DataSetReadOnly);
     DoBeforeScroll();
     insertAt_ = std::max(current_, 0);
     buffer_.assign(result_->columns.size(), Value());
@@ -502,7 +503,7 @@ void TDataSet::Append()
     CheckActive();
     CheckBrowseMode();
     if (!CanModify())
-        DatabaseError(QStringLiteral("Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden"));
+        DatabaseError(messages::DataSetReadOnly);
     DoBeforeScroll();
     // The new row follows the last one, which is current behind it.
     current_ = int(order_.size()) - 1;
@@ -527,7 +528,7 @@ void TDataSet::SetMarkersAfterChange()
 void TDataSet::Post()
 {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert)
+    if (!IsEditing())
         return;
     UpdateRecord();
 
@@ -586,7 +587,7 @@ void TDataSet::Post()
 void TDataSet::Cancel()
 {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert)
+    if (!IsEditing())
         return;
     const bool gone = state_ == dsEdit && CurrentRowGone();
     buffer_.clear();
@@ -608,14 +609,14 @@ void TDataSet::Cancel()
 void TDataSet::Delete()
 {
     CheckActive();
-    if (state_ == dsEdit || state_ == dsInsert) {
+    if (IsEditing()) {
         Cancel();
         return;
     }
     if (order_.empty())
         DatabaseError(QStringLiteral("Operation bei leerer Datenmenge nicht ausführbar"));
     if (!CanModify())
-        DatabaseError(QStringLiteral("Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden"));
+        DatabaseError(messages::DataSetReadOnly);
     DoBeforeScroll();
     RowWrite write;
     write.kind = RowWrite::Kind::Delete;

@@ -56,6 +56,8 @@ public:
     bool Active() const { return state_ != dsInactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const { return state_; }
+    // Editing or inserting: the current row's values are the edit buffer's.
+    bool IsEditing() const { return state_ == dsEdit || state_ == dsInsert; }
 
     // Fields, in order. Lookup is case-insensitive, the first match wins.
     // While closed: the declared fields (unbound).

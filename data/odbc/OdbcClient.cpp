@@ -2,6 +2,7 @@
 
 #include "data/client/DeclaredType.h"
 #include "data/client/Exception.h"
+#include "data/client/Messages.h"
 #include "data/client/RowConflict.h"
 #include "data/odbc/OdbcCatalog.h"
 #include "data/odbc/OdbcConnectionString.h"
@@ -248,7 +249,7 @@ auto OdbcClient::answered(Work &&work) -> decltype(work())
         lost_ = false;
     }
     if (!dbc_)
-        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+        throw EDatabaseError(messages::NotConnected);
     const int limit = queryTimeoutSeconds_ > 0 ? queryTimeoutSeconds_ + SilenceGraceSeconds : 0;
     SilentServerWatch watch(sockets_, limit);
     try {
@@ -283,7 +284,7 @@ std::vector<Value> OdbcClient::writeRow(const std::vector<ColumnDescription> &co
 std::unique_ptr<ResultSet> OdbcClient::runExecute(const QString &commandText)
 {
     if (!dbc_)
-        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+        throw EDatabaseError(messages::NotConnected);
     OdbcStatement statement(*api_, dbc_, secret_);
     const SQLHSTMT h = statement.handle();
     statement.check(api_->SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT,
@@ -496,7 +497,7 @@ CountedResults readCountedResults(const OdbcStatement &statement, SQLRETURN exec
 std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
 {
     if (!dbc_)
-        throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+        throw EDatabaseError(messages::NotConnected);
     const std::vector<OdbcRowWrite> plans =
         OdbcRowWrite::MakeEach(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
     const bool asStored = family_ == OdbcDriverFamily::Sqlite;

@@ -4,6 +4,7 @@
 #include "data/client/DeclaredType.h"
 #include "data/client/ExactDecimal.h"
 #include "data/client/Exception.h"
+#include "data/client/Messages.h"
 #include "data/client/ProviderMessage.h"
 #include "data/client/RowConflict.h"
 #include "data/client/RowWriteSql.h"
@@ -425,7 +426,7 @@ bool SqliteClient::isConnected() const { return db_ != nullptr; }
 std::unique_ptr<ResultSet> SqliteClient::execute(const QString &commandText)
 {
     if (!db_)
-        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+        throw EDatabaseError(messages::ConnectionClosed);
     const QByteArray sql = commandText.toUtf8();
     const char *tail = sql.constData();
     const char *const end = tail + sql.size();
@@ -526,7 +527,7 @@ Value readBack(sqlite3_stmt *st, int i, const ColumnDescription &c)
 std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &columns, const RowWrite &write)
 {
     if (!db_)
-        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
+        throw EDatabaseError(messages::ConnectionClosed);
     // dbo is the main file attached a second time: write through main.
     std::vector<ColumnDescription> base = columns;
     for (ColumnDescription &c : base)
