@@ -1,5 +1,9 @@
 #include "data/TDataSource.h"
 
+#include "data/TDataLink.h"
+
+#include <QPointer>
+
 TDataSource::TDataSource(QObject *owner) : QObject(owner) {}
 
 TDataSource::~TDataSource()
@@ -47,20 +51,13 @@ void TDataSource::Edit()
         dataSet_->Edit();
 }
 
-void TDataSource::RegisterEditor(QObject *control, std::function<void()> writeInput)
-{
-    editors_.emplace_back(control, std::move(writeInput));
-    connect(control, &QObject::destroyed, this, [this, control] {
-        std::erase_if(editors_, [control](const auto &e) { return e.first == control; });
-    });
-}
-
 void TDataSource::WriteInputs()
 {
     if (!enabled_)
         return;
-    // A copy: writing input may make a control go away or register.
-    const auto editors = editors_;
-    for (const auto &e : editors)
-        e.second();
+    // A copy: writing input may make a control go away or link.
+    const std::vector<QPointer<TDataLink>> links(links_.begin(), links_.end());
+    for (const auto &link : links)
+        if (link && link->OnUpdateData)
+            link->OnUpdateData();
 }

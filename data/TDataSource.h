@@ -3,12 +3,13 @@
 #include "data/TDataSet.h"
 
 #include <QObject>
-#include <functional>
 #include <vector>
+
+class TDataLink;
 
 // The link between one data set and the controls bound to it. It relays the
 // data set's notifications while enabled, and collects the controls' input
-// before a post.
+// before a post from the data links linked to it.
 class TDataSource : public QObject
 {
     Q_OBJECT
@@ -28,11 +29,6 @@ public:
     // data set starts editing (which may raise the data set's error).
     void Edit();
 
-    // A control that holds input registers how to write it into the row;
-    // UpdateRecord runs it (it may raise the field's refusal). The
-    // registration goes with the control.
-    void RegisterEditor(QObject *control, std::function<void()> writeInput);
-
 signals:
     void StateChanged();
     void RecordMoved();
@@ -41,10 +37,11 @@ signals:
 
 private:
     friend class TDataSet;
+    friend class TDataLink;
     void WriteInputs();
 
     TDataSet *dataSet_ = nullptr;
     bool autoEdit_ = true;
     bool enabled_ = true;
-    std::vector<std::pair<QObject *, std::function<void()>>> editors_;
+    std::vector<TDataLink *> links_; // in the order they were linked
 };

@@ -54,7 +54,8 @@ constexpr int NoLimit = 32767;
 } // namespace
 
 TDBGrid::TDBGrid(QWidget *parent)
-    : QTableView(parent), model_(new TDBGridModel(this)), indicator_(new TDBGridIndicator(this)),
+    : QTableView(parent), link_(new TDataLink(this)), model_(new TDBGridModel(link_, this)),
+      indicator_(new TDBGridIndicator(this)),
       editor_(new QLineEdit(viewport()))
 {
     setModel(model_);
@@ -62,7 +63,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     indicator_->setDefaultSectionSize(RowHeight());
     indicator_->setMinimumSectionSize(RowHeight());
     indicator_->Current = [this]() -> std::pair<int, TDataSetState> {
-        TDataSet *ds = ActiveDataSet();
+        TDataSet *ds = link_->DataSet();
         return ds ? std::pair(ds->CurrentIndex(), ds->State()) : std::pair(-1, dsInactive);
     };
     connect(indicator_, &TDBGridIndicator::RowPressed, this, Slot([this](int row) {
@@ -99,6 +100,22 @@ TDBGrid::TDBGrid(QWidget *parent)
     editor_->setFrame(false);
     editor_->hide();
     editor_->installEventFilter(this);
+    connect(link_, &TDataLink::StateChanged, this, Slot([this] {
+        if (!link_->Active())
+            HideEditor();
+        Follow();
+    }));
+    connect(link_, &TDataLink::RecordMoved, this, Slot([this] {
+        HideEditor();
+        Follow();
+    }));
+    connect(link_, &TDataLink::DataSetChanged, this, Slot([this] {
+        HideEditor();
+        Follow();
+    }));
+    connect(link_, &TDataLink::FieldChanged, this, Slot([this](TField *field) { FieldChanged(field); }));
+    link_->OnUpdateData = [this] { UpdateData(); };
+
     connect(editor_, &QLineEdit::textEdited, this, Slot([this] {
         editorModified_ = true;
         // A paste from the context menu changes the text without a key.
@@ -108,29 +125,7 @@ TDBGrid::TDBGrid(QWidget *parent)
 
 void TDBGrid::SetDataSource(TDataSource *source)
 {
-    if (source == source_)
-        return;
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    model_->SetDataSource(source);
-    if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, Slot([this] {
-            if (!ActiveDataSet())
-                HideEditor();
-            Follow();
-        }));
-        connect(source_, &TDataSource::RecordMoved, this, Slot([this] {
-            HideEditor();
-            Follow();
-        }));
-        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] {
-            HideEditor();
-            Follow();
-        }));
-        connect(source_, &TDataSource::FieldChanged, this, Slot([this](TField *field) { FieldChanged(field); }));
-        source_->RegisterEditor(this, [this] { UpdateData(); });
-    }
+    link_->SetDataSource(source);
     Follow();
 }
 
@@ -145,11 +140,6 @@ void TDBGrid::SetColumns(const std::vector<TColumn> &columns)
     if (selected_ < 0)
         selected_ = 0;
     Follow();
-}
-
-TDataSet *TDBGrid::ActiveDataSet() const
-{
-    return source_ && source_->State() != dsInactive ? source_->DataSet() : nullptr;
 }
 
 bool TDBGrid::HasFocusWithin() const
@@ -177,7 +167,7 @@ int TDBGrid::VisibleRowCount() const
 
 void TDBGrid::Follow()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (ds)
         ds->RequestWindowSize(this, VisibleRowCount());
     model_->Refresh();
@@ -193,7 +183,7 @@ void TDBGrid::Follow()
 
 void TDBGrid::UpdateCurrentCell()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     const int row = ds ? ds->CurrentIndex() : -1;
     const QModelIndex current = row >= 0 && row < model_->rowCount() && selected_ < model_->columnCount()
         ? model_->index(row, selected_)
@@ -205,7 +195,7 @@ void TDBGrid::UpdateCurrentCell()
 
 void TDBGrid::FieldChanged(TField *field)
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!ds)
         return;
     model_->RefreshRow(ds->CurrentIndex());
@@ -250,7 +240,7 @@ void TDBGrid::updateGeometries()
 
 void TDBGrid::ShowRowWindow()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     const int offset = std::max(0, indicator_->sectionPosition(ds ? ds->WindowTop() : 0));
     if (offset == indicator_->offset())
         return;
@@ -261,7 +251,7 @@ void TDBGrid::ShowRowWindow()
 
 void TDBGrid::ShowRowPosition()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, ds ? std::max(0, ds->DisplayCount() - 1) : 0);
     bar->setPageStep(VisibleRowCount());
@@ -274,9 +264,9 @@ void TDBGrid::ShowRowPosition()
 // shown follow the current row.
 void TDBGrid::ScrollAction(int action)
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     const auto keepBar = qScopeGuard([this, ds] {
-        verticalScrollBar()->setSliderPosition(ds && ActiveDataSet() ? std::max(0, ds->CurrentIndex()) : 0);
+        verticalScrollBar()->setSliderPosition(ds && link_->DataSet() ? std::max(0, ds->CurrentIndex()) : 0);
     });
     if (!ds)
         return;
@@ -304,7 +294,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
         QChar c;
-        if (TypedCharacter(event, &c) && ActiveDataSet()) {
+        if (TypedCharacter(event, &c) && link_->DataSet()) {
             ShowEditorChar(event);
             event->accept();
             return;
@@ -324,7 +314,7 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
         Tab(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
         return true;
     }
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!ds)
         return false;
     switch (event->key()) {
@@ -434,7 +424,7 @@ bool TDBGrid::EditorKey(QKeyEvent *event)
 // untouched row in the middle goes.
 void TDBGrid::NextRow()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
         if (ds->Eof())
             return;
@@ -449,7 +439,7 @@ void TDBGrid::NextRow()
 // Up: an untouched new row at the end goes; otherwise the previous row.
 void TDBGrid::PriorRow()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (ds->State() == dsInsert && !ds->Modified() && !editorModified_ && ds->Eof())
         ds->Cancel();
     else
@@ -460,7 +450,7 @@ void TDBGrid::PriorRow()
 // new row to the rows or drop it, which shifts the rows after it.
 void TDBGrid::MoveToRow(int row)
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!ds || row == ds->CurrentIndex())
         return;
     const bool inserting = ds->State() == dsInsert;
@@ -474,7 +464,7 @@ void TDBGrid::MoveToRow(int row)
 
 void TDBGrid::Tab(bool forward)
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!ds)
         return;
     const int column = NextColumn(selected_, forward ? 1 : -1, true);
@@ -520,7 +510,7 @@ void TDBGrid::SetSelectedIndex(int column)
 
 void TDBGrid::DeleteRow()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!ds->CanModify() || (ds->State() != dsInsert && ds->IsEmpty()))
         return;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), QStringLiteral("Datensatz löschen?"),
@@ -554,21 +544,17 @@ void TDBGrid::DeleteRow()
 bool TDBGrid::CanEditCell() const
 {
     const TField *f = SelectedField();
-    return ActiveDataSet() && f && f->CanModify() && !NotEditableType(f->DataType());
+    return link_->DataSet() && f && f->CanModify() && !NotEditableType(f->DataType());
 }
 
 bool TDBGrid::StartEdit()
 {
-    if (!CanEditCell())
-        return false;
-    source_->Edit();
-    const TDataSetState state = source_->State();
-    return state == dsEdit || state == dsInsert;
+    return CanEditCell() && link_->Edit();
 }
 
 void TDBGrid::ShowEditor(bool selectAll)
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (!CanEditCell() || ds->CurrentIndex() < 0)
         return;
     const TField *f = SelectedField();
@@ -635,7 +621,7 @@ void TDBGrid::UpdateData()
 
 void TDBGrid::LeaveGrid()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     if (ds && ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
         ds->Cancel();
         return;
@@ -680,7 +666,7 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         if (event->button() != Qt::LeftButton || !HasFocusWithin())
             return;
         const QModelIndex cell = indexAt(event->position().toPoint());
-        TDataSet *ds = ActiveDataSet();
+        TDataSet *ds = link_->DataSet();
         if (!cell.isValid() || !ds)
             return;
         if (cell.row() == ds->CurrentIndex()) {
@@ -700,7 +686,7 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
     Guard([&] {
         event->accept();
         const QModelIndex cell = indexAt(event->position().toPoint());
-        TDataSet *ds = ActiveDataSet();
+        TDataSet *ds = link_->DataSet();
         if (event->button() == Qt::LeftButton && HasFocusWithin() && ds && cell.isValid()
             && cell.row() == ds->CurrentIndex() && cell.column() == selected_ && !EditorMode())
             ShowEditor(true);
@@ -714,7 +700,7 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 void TDBGrid::wheelEvent(QWheelEvent *event)
 {
     Guard([&] {
-        TDataSet *ds = ActiveDataSet();
+        TDataSet *ds = link_->DataSet();
         if (event->angleDelta().y() == 0 || !ds) {
             QTableView::wheelEvent(event);
             return;

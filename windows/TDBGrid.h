@@ -27,7 +27,7 @@ class TDBGrid : public QTableView
 public:
     explicit TDBGrid(QWidget *parent);
 
-    TDataSource *DataSource() const { return source_; }
+    TDataSource *DataSource() const { return link_->DataSource(); }
     void SetDataSource(TDataSource *source);
     void SetColumns(const std::vector<TColumn> &columns);
     const std::vector<TColumn> &Columns() const { return model_->Columns(); }
@@ -60,7 +60,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TDataSet *ActiveDataSet() const;
     bool HasFocusWithin() const;
     void Follow();
     // The rows shown are the data set's row window; the vertical scroll bar
@@ -93,10 +92,10 @@ private:
     // The focus went to another control of the window.
     void LeaveGrid();
 
+    TDataLink *link_;
     TDBGridModel *model_;
     TDBGridIndicator *indicator_;
     QLineEdit *editor_;
-    QPointer<TDataSource> source_;
     int selected_ = 0;
     bool editorModified_ = false;
     bool writingEditor_ = false;

@@ -1,12 +1,6 @@
 #include "windows/TDBGridModel.h"
 
-TDBGridModel::TDBGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void TDBGridModel::SetDataSource(TDataSource *source)
-{
-    source_ = source;
-    Refresh();
-}
+TDBGridModel::TDBGridModel(const TDataLink *link, QObject *parent) : QAbstractTableModel(parent), link_(link) {}
 
 void TDBGridModel::SetColumns(const std::vector<TColumn> &columns)
 {
@@ -18,11 +12,6 @@ void TDBGridModel::SetColumns(const std::vector<TColumn> &columns)
     Refresh();
 }
 
-TDataSet *TDBGridModel::ActiveDataSet() const
-{
-    return source_ && source_->State() != dsInactive ? source_->DataSet() : nullptr;
-}
-
 TField *TDBGridModel::Field(int column) const
 {
     return column >= 0 && column < int(fields_.size()) ? fields_[column].data() : nullptr;
@@ -30,7 +19,7 @@ TField *TDBGridModel::Field(int column) const
 
 void TDBGridModel::Refresh()
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     for (size_t i = 0; i < columns_.size(); ++i)
         fields_[i] = ds ? ds->FindField(columns_[i].FieldName) : nullptr;
 
@@ -73,12 +62,11 @@ int TDBGridModel::columnCount(const QModelIndex &parent) const
 // current position and the rows from there on come one later.
 QString TDBGridModel::CellText(int row, const TField *field) const
 {
-    TDataSet *ds = ActiveDataSet();
+    TDataSet *ds = link_->DataSet();
     const int current = ds->CurrentIndex();
-    const TDataSetState state = ds->State();
-    if (row == current && (state == dsEdit || state == dsInsert))
+    if (row == current && ds->IsEditing())
         return field->DisplayText();
-    const int dataRow = state == dsInsert && row > current ? row - 1 : row;
+    const int dataRow = ds->State() == dsInsert && row > current ? row - 1 : row;
     if (dataRow < 0 || dataRow >= ds->RecordCount())
         return QString();
     return field->DisplayTextAt(ds->RowIdAt(dataRow));
@@ -86,7 +74,7 @@ QString TDBGridModel::CellText(int row, const TField *field) const
 
 QVariant TDBGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_ || !ActiveDataSet())
+    if (!index.isValid() || index.row() >= rows_ || !link_->DataSet())
         return {};
     const TField *field = Field(index.column());
     if (!field)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TDataSource.h"
+#include "data/TDataLink.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -23,10 +23,9 @@ class TDBGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit TDBGridModel(QObject *parent);
+    // The rows of the data set the grid's link follows.
+    TDBGridModel(const TDataLink *link, QObject *parent);
 
-    void SetDataSource(TDataSource *source);
-    TDataSource *DataSource() const { return source_; }
     void SetColumns(const std::vector<TColumn> &columns);
     const std::vector<TColumn> &Columns() const { return columns_; }
     // The column's field; null when the data set is closed or lacks it.
@@ -45,10 +44,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    TDataSet *ActiveDataSet() const;
     QString CellText(int row, const TField *field) const;
 
-    QPointer<TDataSource> source_;
+    const TDataLink *link_;
     std::vector<TColumn> columns_;
     std::vector<QPointer<TField>> fields_;
     int rows_ = 0;

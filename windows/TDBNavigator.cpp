@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
+TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent), link_(new TDataLink(this))
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Datensatznavigator"));
@@ -65,6 +65,9 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
         buttons_[i] = b;
     }
     repeat_ = std::make_unique<QtRepeatTimer>();
+    connect(link_, &TDataLink::StateChanged, this, Slot([this] { UpdateEnabling(); }));
+    connect(link_, &TDataLink::RecordMoved, this, Slot([this] { UpdateEnabling(); }));
+    connect(link_, &TDataLink::DataSetChanged, this, Slot([this] { UpdateEnabling(); }));
     UpdateEnabling();
 }
 
@@ -99,24 +102,15 @@ void TDBNavigator::Repeat(TNavigateBtn button)
 
 void TDBNavigator::SetDataSource(TDataSource *source)
 {
-    if (source == source_)
-        return;
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, Slot([this] { UpdateEnabling(); }));
-        connect(source_, &TDataSource::RecordMoved, this, Slot([this] { UpdateEnabling(); }));
-        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] { UpdateEnabling(); }));
-    }
+    link_->SetDataSource(source);
     UpdateEnabling();
 }
 
 void TDBNavigator::BtnClick(TNavigateBtn button)
 {
-    if (!source_ || source_->State() == dsInactive)
+    TDataSet *ds = link_->DataSet();
+    if (!ds)
         return;
-    TDataSet *ds = source_->DataSet();
     switch (button) {
     case nbFirst: ds->First(); break;
     case nbPrior: ds->Prior(); break;
@@ -127,9 +121,9 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
 
 void TDBNavigator::UpdateEnabling()
 {
-    const bool active = source_ && source_->State() != dsInactive;
-    const bool up = active && !source_->DataSet()->Bof();
-    const bool down = active && !source_->DataSet()->Eof();
+    const TDataSet *ds = link_->DataSet();
+    const bool up = ds && !ds->Bof();
+    const bool down = ds && !ds->Eof();
     buttons_[nbFirst]->setEnabled(up);
     buttons_[nbPrior]->setEnabled(up);
     buttons_[nbNext]->setEnabled(down);

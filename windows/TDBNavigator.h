@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/TDataSource.h"
+#include "data/TDataLink.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -35,7 +34,7 @@ public:
 
     explicit TDBNavigator(QWidget *parent);
 
-    TDataSource *DataSource() const { return source_; }
+    TDataSource *DataSource() const { return link_->DataSource(); }
     void SetDataSource(TDataSource *source);
 
     QToolButton *Button(TNavigateBtn button) const { return buttons_[button]; }
@@ -54,7 +53,7 @@ private:
     // While previous or next is held: a step whenever the pointer is on it.
     void Repeat(TNavigateBtn button);
 
-    QPointer<TDataSource> source_;
+    TDataLink *link_;
     std::array<QToolButton *, 4> buttons_{};
     std::unique_ptr<TRepeatTimer> repeat_;
 };

@@ -3,25 +3,24 @@
 #include "windows/Guard.h"
 #include <QWidget>
 
-TFieldDataLink::TFieldDataLink(QWidget *control) : QObject(control), control_(control) {}
+TFieldDataLink::TFieldDataLink(QWidget *control)
+    : QObject(control), control_(control), link_(new TDataLink(this))
+{
+    connect(link_, &TDataLink::StateChanged, this, Slot([this] { StateChanged(); }));
+    connect(link_, &TDataLink::RecordMoved, this, Slot([this] { Reset(); }));
+    connect(link_, &TDataLink::DataSetChanged, this, Slot([this] { Reset(); }));
+    connect(link_, &TDataLink::FieldChanged, this, Slot([this](TField *f) {
+        if (f == field_)
+            Reset();
+    }));
+    link_->OnUpdateData = [this] { UpdateRecord(); };
+}
 
 void TFieldDataLink::SetDataSource(TDataSource *source)
 {
-    if (source == source_)
+    if (source == DataSource())
         return;
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    if (source_) {
-        connect(source_, &TDataSource::StateChanged, this, Slot([this] { StateChanged(); }));
-        connect(source_, &TDataSource::RecordMoved, this, Slot([this] { Reset(); }));
-        connect(source_, &TDataSource::DataSetChanged, this, Slot([this] { Reset(); }));
-        connect(source_, &TDataSource::FieldChanged, this, Slot([this](TField *f) {
-            if (f == field_)
-                Reset();
-        }));
-        source_->RegisterEditor(this, [this] { UpdateRecord(); });
-    }
+    link_->SetDataSource(source);
     Bind(true);
 }
 
@@ -39,7 +38,7 @@ void TFieldDataLink::Bind(bool raise)
 {
     field_ = nullptr;
     if (Active() && !fieldName_.isEmpty()) {
-        field_ = source_->DataSet()->FindField(fieldName_);
+        field_ = link_->DataSet()->FindField(fieldName_);
         if (!field_ && raise)
             throw EDatabaseError(QStringLiteral("%1: Das Feld '%2' wurde nicht gefunden")
                                      .arg(control_->objectName(), fieldName_));
@@ -64,17 +63,6 @@ void TFieldDataLink::StateChanged()
     }
 }
 
-bool TFieldDataLink::Active() const
-{
-    return source_ && source_->State() != dsInactive;
-}
-
-bool TFieldDataLink::Editing() const
-{
-    const TDataSetState state = source_ ? source_->State() : dsInactive;
-    return state == dsEdit || state == dsInsert;
-}
-
 bool TFieldDataLink::CanModify() const
 {
     return Active() && field_ && field_->CanModify();
@@ -82,9 +70,7 @@ bool TFieldDataLink::CanModify() const
 
 bool TFieldDataLink::Edit()
 {
-    if (CanModify())
-        source_->Edit();
-    return Editing();
+    return CanModify() ? link_->Edit() : Editing();
 }
 
 void TFieldDataLink::Reset()

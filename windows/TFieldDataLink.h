@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TDataSource.h"
+#include "data/TDataLink.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ public:
     // The control's objectName names it in the missing-field error.
     explicit TFieldDataLink(QWidget *control);
 
-    TDataSource *DataSource() const { return source_; }
+    TDataSource *DataSource() const { return link_->DataSource(); }
     // Both setters look the field up when the data set is open: a missing
     // field raises "<control>: Das Feld '<name>' wurde nicht gefunden".
     void SetDataSource(TDataSource *source);
@@ -32,9 +32,9 @@ public:
     void SetFieldName(const QString &name);
     TField *Field() const { return field_; }
 
-    bool Active() const;
+    bool Active() const { return link_->Active(); }
     // Editing or inserting.
-    bool Editing() const;
+    bool Editing() const { return link_->Editing(); }
     // There is a field and it can be changed.
     bool CanModify() const;
     // With AutoEdit, a browsing data set starts editing (an empty one
@@ -64,7 +64,7 @@ private:
     void StateChanged();
 
     QWidget *control_;
-    QPointer<TDataSource> source_;
+    TDataLink *link_;
     QString fieldName_;
     QPointer<TField> field_;
     bool modified_ = false;

@@ -1,5 +1,6 @@
 #include "data/FindFirstMatch.h"
 #include "data/TADOQuery.h"
+#include "data/TDataLink.h"
 #include "data/TDataSource.h"
 #include "data/sqlite/SqliteClient.h"
 #include "tests/support/BackendQueryTest.h"
@@ -417,12 +418,13 @@ TEST_P(WriteBack, DataSourcesCollectInput)
     open(QStringLiteral("select * from V order by AdrNr"));
     TDataSource source(nullptr);
     source.SetDataSet(&query);
-    QObject control;
+    TDataLink control(nullptr);
+    control.SetDataSource(&source);
     QString input;
-    source.RegisterEditor(&control, [&] {
+    control.OnUpdateData = [&] {
         if (!input.isEmpty())
             query.FieldByName(QStringLiteral("Ort"))->SetText(input);
-    });
+    };
     source.Edit();
     EXPECT_EQ(query.State(), dsEdit);
     input = QStringLiteral("Gotha");
@@ -432,6 +434,22 @@ TEST_P(WriteBack, DataSourcesCollectInput)
     source.SetAutoEdit(false);
     source.Edit();
     EXPECT_EQ(query.State(), dsBrowse);
+
+    // A link moved to another source, or gone, is asked no more.
+    TDataSource other(nullptr);
+    control.SetDataSource(&other);
+    input = QStringLiteral("Erfurt");
+    int asked = 0;
+    {
+        TDataLink gone(nullptr);
+        gone.SetDataSource(&source);
+        gone.OnUpdateData = [&] { ++asked; };
+    }
+    const QByteArray ort = db(QStringLiteral("select Ort from Kunden where AdrNr = 2"));
+    query.Edit();
+    query.Next();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 2")), ort);
 }
 
 // Decimals stored as binary numbers are read as decimal text and bound as

@@ -1,6 +1,7 @@
 #include "data/FindFirstMatch.h"
 #include "data/LookupIndex.h"
 #include "data/TADOQuery.h"
+#include "data/TDataLink.h"
 #include "data/TDataSource.h"
 #include "data/client/Latin1GeneralOrder.h"
 #include "data/module/ConnectionSettings.h"
@@ -169,12 +170,13 @@ TEST_P(Search, PendingEditIsPostedFirst)
 {
     TDataSource source(nullptr);
     source.SetDataSet(&query);
-    QObject edit;
+    TDataLink edit(nullptr);
+    edit.SetDataSource(&source);
     QString typed;
-    source.RegisterEditor(&edit, [&] {
+    edit.OnUpdateData = [&] {
         if (!typed.isEmpty())
             na2()->SetText(typed);
-    });
+    };
     ASSERT_TRUE(find("Na2", "Mü"));
     query.Edit();
     typed = QStringLiteral("Zeppelin");
