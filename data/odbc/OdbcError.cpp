@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <limits>
 #include <vector>
 
 QString withoutSecret(QString text, const QString &secret)
@@ -33,17 +34,14 @@ EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, S
     if (handle) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
-        std::vector<SQLWCHAR> text(2048);
+        // As much room as an ODBC length can say, from the first call on:
+        // PostgreSQL's driver cuts a longer message into records of the
+        // size first asked for, as if they were messages of their own.
+        std::vector<SQLWCHAR> text(std::numeric_limits<SQLSMALLINT>::max());
         SQLSMALLINT length = 0;
         for (SQLSMALLINT i = 1;; ++i) {
-            SQLRETURN r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(),
-                                             SQLSMALLINT(text.size()), &length);
-            // A longer text is asked for again, whole.
-            if (r == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
-                text.resize(std::size_t(length) + 1);
-                r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()),
-                                       &length);
-            }
+            const SQLRETURN r = api.SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(),
+                                                   SQLSMALLINT(text.size()), &length);
             if (!SQL_SUCCEEDED(r))
                 break;
             // Warnings may stand before the error that tells what happened.

@@ -491,6 +491,22 @@ TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
     EXPECT_LT(timer.elapsed(), 40000);
 }
 
+// A driver's message is read whole, also where it is longer than the room
+// first offered for it: PostgreSQL's driver would hand it out in pieces of
+// that many bytes, as if they were messages of their own.
+TEST_P(OdbcServerTest, ALongMessageIsReadWhole)
+{
+    open();
+    for (const int words : {300, 400}) {
+        SCOPED_TRACE(words);
+        const QString whole = u"Anfang "_s + u"Grüße "_s.repeated(words) + u"Ende"_s;
+        const QString m = message([&] {
+            client.execute(u"DO $$ BEGIN RAISE EXCEPTION 'Anfang %', repeat('Grüße ', %1) || 'Ende'; END $$"_s.arg(words));
+        });
+        EXPECT_TRUE(m.contains(whole)) << m.toStdString();
+    }
+}
+
 // PostgreSQL has no "=" for json, xml or points: such a column is compared
 // as text, so its row is written and deleted as read, and a change by
 // someone else is found.
