@@ -93,9 +93,6 @@ private:
     friend class TDataSet;
     QString FormatValue(const Value &v, bool display) const;
     Value ParseText(const QString &text) const;
-    // A date, time or time stamp typed as shown; what the field holds when
-    // it is the same instant, else in the form the held value has.
-    Value ParseDateTime(const QString &text) const;
 
     TFieldType type_;
     QString fieldName_;
