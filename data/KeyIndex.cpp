@@ -1,13 +1,13 @@
 #include "data/KeyIndex.h"
 
 #include "data/TextCompare.h"
+#include "data/client/DecimalText.h"
 #include "data/client/Exception.h"
 #include "data/client/Latin1GeneralOrder.h"
 #include "data/client/Messages.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -64,40 +64,13 @@ int CompareNumbers(const Number &a, const Number &b)
     return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
 }
 
-// An optional sign, digits and optionally a point with more digits.
+// Decimal text as a number; a criterion is typed so too.
 std::optional<Number> ReadNumber(std::string_view s)
 {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    const std::size_t digits = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i;
-    if (i == digits)
+    const std::optional<DecimalNumber> n = readDecimal(QByteArrayView(s.data(), qsizetype(s.size())));
+    if (!n)
         return std::nullopt;
-    bool fraction = false;
-    if (i < s.size() && s[i] == '.') {
-        const std::size_t from = ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-            fraction = fraction || s[i] != '0';
-            ++i;
-        }
-        if (i == from)
-            return std::nullopt;
-    }
-    if (i != s.size())
-        return std::nullopt;
-    // from_chars takes no plus sign.
-    const char *first = s.data() + (s[0] == '+' ? 1 : 0);
-    const char *last = s.data() + s.size();
-    Number n;
-    if (std::from_chars(first, last, n.real).ec != std::errc())
-        return std::nullopt;
-    if (!fraction) {
-        const char *wholeEnd = std::find(first, last, '.');
-        n.whole = std::from_chars(first, wholeEnd, n.integer).ec == std::errc();
-    }
-    return n;
+    return Number{n->whole, n->integer, n->real};
 }
 
 std::optional<Number> CellNumber(const CellView &cell)

@@ -50,3 +50,11 @@ inline bool isTextKind(ColumnKind k)
     return k == ColumnKind::Char || k == ColumnKind::WChar || k == ColumnKind::VarChar || k == ColumnKind::VarWChar
         || k == ColumnKind::LongVarChar || k == ColumnKind::LongVarWChar;
 }
+
+// Whether a column of this kind holds exact decimals, carried as decimal
+// text (DecimalText.h).
+inline bool isDecimalKind(ColumnKind k)
+{
+    return k == ColumnKind::Decimal || k == ColumnKind::Numeric || k == ColumnKind::VarNumeric
+        || k == ColumnKind::Currency;
+}

@@ -1,5 +1,6 @@
 #include "data/odbc/OdbcParameters.h"
 
+#include "data/client/DecimalText.h"
 #include "data/client/ExactDecimal.h"
 #include "data/odbc/OdbcDriverManager.h"
 #include "data/odbc/OdbcStatement.h"
@@ -59,27 +60,14 @@ bool IsBinaryType(SQLSMALLINT type)
     return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
 
-bool IsDecimal(ColumnKind kind)
-{
-    return kind == ColumnKind::Numeric || kind == ColumnKind::Decimal || kind == ColumnKind::VarNumeric
-        || kind == ColumnKind::Currency;
-}
-
 // Decimal text of a whole number ("12", "-7.000") as that number: SQLite
 // would read it through a double and lose the digits beyond one's.
 Value WholeNumber(const Value &value)
 {
     if (value.type() != Value::Type::Text)
         return value;
-    const QByteArray &text = value.bytes();
-    const qsizetype point = text.indexOf('.');
-    const QByteArray whole = point < 0 ? text : text.left(point);
-    for (qsizetype i = point < 0 ? text.size() : point + 1; i < text.size(); ++i)
-        if (text[i] != '0')
-            return value;
-    bool ok = false;
-    const qlonglong n = whole.toLongLong(&ok);
-    return ok ? Value::integer(n) : value;
+    const std::optional<DecimalNumber> number = readDecimal(value.bytes());
+    return number && number->whole ? Value::integer(number->integer) : value;
 }
 
 } // namespace
@@ -91,7 +79,7 @@ OdbcParameters::OdbcParameters(const OdbcStatement &statement, bool asStored, bo
 
 void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
 {
-    const bool decimalAsStored = asStored_ && IsDecimal(column.kind);
+    const bool decimalAsStored = asStored_ && isDecimalKind(column.kind);
     if (decimalAsStored && given.type() == Value::Type::Text)
         checkSqliteHoldsExactly(given.bytes(), column.name, SqliteReadBack::FifteenDigits);
     const Value value = decimalAsStored ? WholeNumber(given) : given;

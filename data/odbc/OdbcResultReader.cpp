@@ -145,7 +145,7 @@ ColumnDescription Reader::describe(SQLUSMALLINT column, QString &typeName)
         c.size = fixedSize(c.kind);
         c.precision = clampedSize;
     }
-    if (c.kind == ColumnKind::Numeric || c.kind == ColumnKind::DBTimeStamp || c.kind == ColumnKind::DBTime)
+    if (isDecimalKind(c.kind) || c.kind == ColumnKind::DBTimeStamp || c.kind == ColumnKind::DBTime)
         c.scale = digits;
     c.fixedLength = !(c.kind == ColumnKind::VarChar || c.kind == ColumnKind::VarWChar
                       || c.kind == ColumnKind::LongVarChar || c.kind == ColumnKind::LongVarWChar
@@ -181,6 +181,13 @@ Plan Reader::plan(const ColumnDescription &c) const
         plan.read = Read::Text, plan.cType = SQL_C_WCHAR, plan.elementBytes = 64 * SQLLEN(sizeof(SQLWCHAR));
         return plan;
     }
+    if (isDecimalKind(c.kind)) {
+        // Sign, leading zero, point and terminator beside the digits.
+        plan.read = Read::Decimal, plan.cType = SQL_C_CHAR;
+        plan.elementBytes = roundUp8(SQLLEN(std::max<SQLULEN>(size, 1)) + 4);
+        plan.scale = c.scale;
+        return plan;
+    }
     switch (c.kind) {
     case ColumnKind::Empty:
         plan.read = Read::Skip;
@@ -191,12 +198,6 @@ Plan Reader::plan(const ColumnDescription &c) const
         break;
     case ColumnKind::Double: case ColumnKind::Single:
         plan.read = Read::Real, plan.cType = SQL_C_DOUBLE, plan.elementBytes = sizeof(SQLDOUBLE);
-        break;
-    case ColumnKind::Numeric:
-    case ColumnKind::Currency:
-        // Sign, leading zero, point and terminator beside the digits.
-        plan.read = Read::Decimal, plan.cType = SQL_C_CHAR, plan.elementBytes = SQLLEN(std::max<SQLULEN>(size, 1)) + 4;
-        plan.scale = c.scale;
         break;
     case ColumnKind::DBTimeStamp:
         plan.read = Read::Timestamp, plan.cType = SQL_C_TYPE_TIMESTAMP, plan.elementBytes = sizeof(SQL_TIMESTAMP_STRUCT);

@@ -12,17 +12,6 @@ bool IsLongData(ColumnKind kind)
     return kind == ColumnKind::LongVarChar || kind == ColumnKind::LongVarWChar || kind == ColumnKind::LongVarBinary;
 }
 
-bool IsInexactNumber(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Single: case ColumnKind::Double: case ColumnKind::Currency: case ColumnKind::Decimal:
-    case ColumnKind::Numeric: case ColumnKind::VarNumeric:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &column)
@@ -45,10 +34,10 @@ QString OdbcRowWrite::Condition(OdbcDriverFamily family, const ColumnDescription
             return QStringLiteral("CAST(%1 AS TEXT) = ?").arg(quotedName);
         break;
     case OdbcDriverFamily::Sqlite:
-        if (IsInexactNumber(column.kind)) {
+        if (const bool floating = column.kind == ColumnKind::Single || column.kind == ColumnKind::Double;
+            floating || isDecimalKind(column.kind)) {
             // Both sides as SQLite writes a number as text, with 15 digits;
             // a decimal column holds whole numbers as integers, exactly.
-            const bool floating = column.kind == ColumnKind::Single || column.kind == ColumnKind::Double;
             return QStringLiteral("CAST(%1 AS TEXT) = CAST(CAST(? AS %2) AS TEXT)")
                 .arg(quotedName, floating ? QStringLiteral("REAL") : QStringLiteral("NUMERIC"));
         }

@@ -1,6 +1,7 @@
 #include "data/sqlite/SqliteClient.h"
 
 #include "data/client/ConnectionString.h"
+#include "data/client/DecimalText.h"
 #include "data/client/DeclaredType.h"
 #include "data/client/ExactDecimal.h"
 #include "data/client/Exception.h"
@@ -8,7 +9,6 @@
 #include "data/client/ProviderMessage.h"
 #include "data/client/RowConflict.h"
 #include "data/client/RowWriteSql.h"
-#include "data/sqlite/DecimalText.h"
 #include "data/sqlite/Latin1GeneralCollation.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <map>
 #include <sqlite3.h>
@@ -279,7 +278,7 @@ std::vector<ColumnDescription> describeColumns(sqlite3 *db, sqlite3_stmt *st, st
         takeType(c, type);
         if (type.kind == ColumnKind::Empty)
             readings[i].reading = Reading::Expression;
-        else if (type.kind == ColumnKind::Numeric || type.kind == ColumnKind::Currency)
+        else if (isDecimalKind(type.kind))
             readings[i].reading = Reading::Decimal;
 
         const char *schema = sqlite3_column_database_name(st, i);
@@ -482,29 +481,17 @@ Value nativeDecimal(const Value &v)
 {
     if (v.type() != Value::Type::Text)
         return v;
-    const QByteArray &text = v.bytes();
-    const char *begin = text.constData();
-    const char *end = begin + text.size();
-    const char *point = std::find(begin, end, '.');
-    const bool wholeNumber = std::all_of(point == end ? end : point + 1, end, [](char c) { return c == '0'; });
-    qint64 whole = 0;
-    if (wholeNumber) {
-        const auto [ptr, ec] = std::from_chars(begin, point, whole);
-        if (ec == std::errc() && ptr == point)
-            return Value::integer(whole);
-    }
-    double real = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, real);
-    if (ec == std::errc() && ptr == end)
-        return Value::real(real);
-    return v;
+    const std::optional<DecimalNumber> number = readDecimal(v.bytes());
+    if (!number)
+        return v;
+    return number->whole ? Value::integer(number->integer) : Value::real(number->real);
 }
 
 // A cell read back, as execute reads it for the same column.
 Value readBack(sqlite3_stmt *st, int i, const ColumnDescription &c)
 {
     const int type = sqlite3_column_type(st, i);
-    const bool decimal = c.kind == ColumnKind::Numeric || c.kind == ColumnKind::Currency;
+    const bool decimal = isDecimalKind(c.kind);
     switch (type) {
     case SQLITE_INTEGER:
         return decimal ? Value::utf8(decimalText(sqlite3_column_int64(st, i), c.scale))
@@ -557,7 +544,7 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     auto bind = [&](sqlite3_stmt *st, const RowWriteSql &sql) {
         for (std::size_t i = 0; i < sql.parameters.size(); ++i) {
             const ColumnDescription &column = columns[sql.parameterColumns[i]];
-            const bool decimal = column.kind == ColumnKind::Numeric || column.kind == ColumnKind::Currency;
+            const bool decimal = isDecimalKind(column.kind);
             if (decimal && sql.parameters[i].type() == Value::Type::Text)
                 checkSqliteHoldsExactly(sql.parameters[i].bytes(), column.name, SqliteReadBack::Shortest);
             bindValue(st, int(i) + 1, decimal ? nativeDecimal(sql.parameters[i]) : sql.parameters[i]);

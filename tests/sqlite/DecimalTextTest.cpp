@@ -1,4 +1,5 @@
-#include "data/sqlite/DecimalText.h"
+#include "data/client/ColumnKind.h"
+#include "data/client/DecimalText.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -24,6 +25,71 @@ TEST(DecimalText, PadsToTheScaleAndKeepsEveryStoredDigit)
     EXPECT_EQ(decimalText(qint64(12), 2), QByteArray("12.00"));
     EXPECT_EQ(decimalText(qint64(-5), 0), QByteArray("-5"));
     EXPECT_EQ(decimalText(std::numeric_limits<qint64>::min(), 1), QByteArray("-9223372036854775808.0"));
+}
+
+// Whole numbers exactly while 64 bits hold them, every number also as the
+// nearest double; anything else is no decimal text.
+TEST(DecimalText, ReadsWholeNumbersExactlyAndOthersAsTheNearestDouble)
+{
+    struct Case
+    {
+        const char *text;
+        bool whole;
+        qint64 integer;
+        double real;
+    };
+    const Case numbers[] = {
+        {"12", true, 12, 12},
+        {"-7.000", true, -7, -7},
+        {"+5", true, 5, 5},
+        {"-0", true, 0, 0},
+        {"12.", true, 12, 12},
+        {".0", true, 0, 0},
+        {"007", true, 7, 7},
+        {"9007199254740993", true, 9007199254740993, 9007199254740992.0},
+        {"9223372036854775807.00", true, std::numeric_limits<qint64>::max(), 9223372036854775807.0},
+        {"-9223372036854775808", true, std::numeric_limits<qint64>::min(), -9223372036854775808.0},
+        {"9223372036854775808", false, 0, 9223372036854775808.0},
+        {"-12.50", false, 0, -12.5},
+        {".5", false, 0, 0.5},
+        {"+0.25", false, 0, 0.25},
+        {"0.1", false, 0, 0.1},
+    };
+    for (const Case &c : numbers) {
+        SCOPED_TRACE(c.text);
+        const std::optional<DecimalNumber> n = readDecimal(c.text);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->whole, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(n->integer, c.integer);
+        }
+        EXPECT_EQ(n->real, c.real);
+    }
+    const char *const others[] = {
+        "", "-", ".", "+.", "1.2.3", "1,5", "1e5", " 12", "12 ", "--1", "+-1", "inf", "nan", "0x10",
+        "\u0661\u0662", // Arabic-Indic digits
+    };
+    for (const char *text : others)
+        EXPECT_FALSE(readDecimal(text)) << text;
+}
+
+TEST(DecimalText, DecimalKindsAreTheExactNumbers)
+{
+    using K = ColumnKind;
+    const std::pair<K, bool> kinds[] = {
+        {K::Decimal, true},   {K::Numeric, true},      {K::VarNumeric, true},   {K::Currency, true},
+        {K::Empty, false},    {K::SmallInt, false},    {K::Integer, false},     {K::Single, false},
+        {K::Double, false},   {K::Date, false},        {K::BSTR, false},        {K::IDispatch, false},
+        {K::Error, false},    {K::Boolean, false},     {K::Variant, false},     {K::IUnknown, false},
+        {K::TinyInt, false},  {K::UnsignedTinyInt, false}, {K::UnsignedSmallInt, false},
+        {K::UnsignedInt, false}, {K::BigInt, false},   {K::UnsignedBigInt, false}, {K::FileTime, false},
+        {K::GUID, false},     {K::Binary, false},      {K::Char, false},        {K::WChar, false},
+        {K::DBDate, false},   {K::DBTime, false},      {K::DBTimeStamp, false}, {K::Chapter, false},
+        {K::DBFileTime, false}, {K::PropVariant, false}, {K::VarChar, false},   {K::LongVarChar, false},
+        {K::VarWChar, false}, {K::LongVarWChar, false}, {K::VarBinary, false},  {K::LongVarBinary, false},
+    };
+    for (const auto &[kind, decimal] : kinds)
+        EXPECT_EQ(isDecimalKind(kind), decimal) << int(kind);
 }
 
 } // namespace
