@@ -9,7 +9,6 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -49,14 +48,11 @@ bool NotEditableType(TFieldType type)
         || type == ftInterface || type == ftIDispatch;
 }
 
-constexpr int NoLimit = 32767;
-
 } // namespace
 
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent), link_(new TDataLink(this)), model_(new TDBGridModel(link_, this)),
-      indicator_(new TDBGridIndicator(this)),
-      editor_(new QLineEdit(viewport()))
+      indicator_(new TDBGridIndicator(this)), editor_(new TInplaceEdit(this))
 {
     setModel(model_);
     setVerticalHeader(indicator_);
@@ -79,8 +75,8 @@ TDBGrid::TDBGrid(QWidget *parent)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
-    connect(titles, &QHeaderView::sectionResized, this, Slot([this] { PlaceEditor(); }));
-    connect(titles, &QHeaderView::sectionMoved, this, Slot([this] { PlaceEditor(); }));
+    connect(titles, &QHeaderView::sectionResized, this, Slot([this] { editor_->Place(); }));
+    connect(titles, &QHeaderView::sectionMoved, this, Slot([this] { editor_->Place(); }));
 
     setItemDelegate(new CellDelegate(this, [this] { return HasFocusWithin(); }));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -96,31 +92,25 @@ TDBGrid::TDBGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, Slot([this](int action) { ScrollAction(action); }));
 
-    editor_->setObjectName(QStringLiteral("InplaceEditor"));
-    editor_->setFrame(false);
-    editor_->hide();
-    editor_->installEventFilter(this);
     connect(link_, &TDataLink::StateChanged, this, Slot([this] {
         if (!link_->Active())
-            HideEditor();
+            editor_->Close();
         Follow();
     }));
     connect(link_, &TDataLink::RecordMoved, this, Slot([this] {
-        HideEditor();
+        editor_->Close();
         Follow();
     }));
     connect(link_, &TDataLink::DataSetChanged, this, Slot([this] {
-        HideEditor();
+        editor_->Close();
         Follow();
     }));
     connect(link_, &TDataLink::FieldChanged, this, Slot([this](TField *field) { FieldChanged(field); }));
-    link_->OnUpdateData = [this] { UpdateData(); };
+    link_->OnUpdateData = [this] { editor_->WriteField(); };
 
-    connect(editor_, &QLineEdit::textEdited, this, Slot([this] {
-        editorModified_ = true;
-        // A paste from the context menu changes the text without a key.
-        StartEdit();
-    }));
+    editor_->installEventFilter(this);
+    // A paste from the context menu changes the text without a key.
+    connect(editor_, &QLineEdit::textEdited, this, Slot([this] { StartEdit(); }));
 }
 
 void TDBGrid::SetDataSource(TDataSource *source)
@@ -131,7 +121,7 @@ void TDBGrid::SetDataSource(TDataSource *source)
 
 void TDBGrid::SetColumns(const std::vector<TColumn> &columns)
 {
-    HideEditor();
+    editor_->Close();
     model_->SetColumns(columns);
     // A column is at least as wide as its title in the font at hand.
     for (int i = 0; i < int(columns.size()); ++i)
@@ -145,12 +135,6 @@ void TDBGrid::SetColumns(const std::vector<TColumn> &columns)
 bool TDBGrid::HasFocusWithin() const
 {
     return hasFocus() || editor_->hasFocus();
-}
-
-// Shown, even while the window is minimised: its text still counts.
-bool TDBGrid::EditorMode() const
-{
-    return !editor_->isHidden();
 }
 
 int TDBGrid::RowHeight() const
@@ -190,7 +174,7 @@ void TDBGrid::UpdateCurrentCell()
         : QModelIndex();
     if (current != currentIndex())
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    PlaceEditor();
+    editor_->Place();
 }
 
 void TDBGrid::FieldChanged(TField *field)
@@ -199,13 +183,7 @@ void TDBGrid::FieldChanged(TField *field)
     if (!ds)
         return;
     model_->RefreshRow(ds->CurrentIndex());
-    // A value written elsewhere (another window's control, the program) is
-    // newer than the editor's text, which would otherwise overwrite it at
-    // the next post.
-    if (EditorMode() && !writingEditor_ && field == SelectedField()) {
-        editor_->setText(field->EditText());
-        editorModified_ = false;
-    }
+    editor_->FieldChanged(field);
 }
 
 void TDBGrid::resizeEvent(QResizeEvent *event)
@@ -223,7 +201,7 @@ void TDBGrid::scrollContentsBy(int dx, int)
     Guard([&] {
         if (dx)
             QTableView::scrollContentsBy(dx, 0);
-        PlaceEditor();
+        editor_->Place();
     });
 }
 
@@ -246,7 +224,7 @@ void TDBGrid::ShowRowWindow()
         return;
     indicator_->setOffset(offset);
     viewport()->update();
-    PlaceEditor();
+    editor_->Place();
 }
 
 void TDBGrid::ShowRowPosition()
@@ -355,8 +333,8 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (EditorMode()) {
-            UpdateData();
-            HideEditor();
+            editor_->WriteField();
+            editor_->Close();
         } else {
             ShowEditor(true);
         }
@@ -365,7 +343,7 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
         // Esc closes an open editor, dropping what was typed into it; with
         // the editor closed it cancels the changes of the row.
         if (EditorMode())
-            HideEditor();
+            editor_->Close();
         else
             ds->Cancel();
         return true;
@@ -378,37 +356,8 @@ bool TDBGrid::HandleKey(QKeyEvent *event)
 // the rest edit the text, a change starting the row's edit first.
 bool TDBGrid::EditorKey(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool noSelection = !editor_->hasSelectedText();
-    switch (event->key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_F2:
+    if (editor_->IsGridKey(event))
         return HandleKey(event);
-    case Qt::Key_Home: case Qt::Key_End:
-        if (mods & Qt::ControlModifier)
-            return HandleKey(event);
-        break;
-    case Qt::Key_Insert:
-        if (mods == Qt::NoModifier)
-            return HandleKey(event);
-        break;
-    case Qt::Key_Delete:
-        if (mods & Qt::ControlModifier)
-            return HandleKey(event);
-        break;
-    case Qt::Key_Left:
-        if (mods == Qt::NoModifier && noSelection && editor_->cursorPosition() == 0)
-            return HandleKey(event);
-        break;
-    case Qt::Key_Right:
-        if (mods == Qt::NoModifier && noSelection && editor_->cursorPosition() == editor_->text().size())
-            return HandleKey(event);
-        break;
-    default:
-        break;
-    }
     QChar c;
     if (TypedCharacter(event, &c) && SelectedField() && !SelectedField()->IsValidChar(c)) {
         QApplication::beep();
@@ -425,7 +374,7 @@ bool TDBGrid::EditorKey(QKeyEvent *event)
 void TDBGrid::NextRow()
 {
     TDataSet *ds = link_->DataSet();
-    if (ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
+    if (ds->State() == dsInsert && !ds->Modified() && !editor_->Modified()) {
         if (ds->Eof())
             return;
         ds->Cancel();
@@ -440,7 +389,7 @@ void TDBGrid::NextRow()
 void TDBGrid::PriorRow()
 {
     TDataSet *ds = link_->DataSet();
-    if (ds->State() == dsInsert && !ds->Modified() && !editorModified_ && ds->Eof())
+    if (ds->State() == dsInsert && !ds->Modified() && !editor_->Modified() && ds->Eof())
         ds->Cancel();
     else
         ds->MoveBy(-1);
@@ -496,8 +445,8 @@ void TDBGrid::SetSelectedIndex(int column)
 {
     if (column < 0 || column >= model_->columnCount() || column == selected_)
         return;
-    UpdateData();
-    HideEditor();
+    editor_->WriteField();
+    editor_->Close();
     selected_ = column;
     UpdateCurrentCell();
     if (currentIndex().isValid()) {
@@ -557,20 +506,7 @@ void TDBGrid::ShowEditor(bool selectAll)
     TDataSet *ds = link_->DataSet();
     if (!CanEditCell() || ds->CurrentIndex() < 0)
         return;
-    const TField *f = SelectedField();
-    const QString text = f->EditText();
-    const int size = IsTextType(f->DataType()) && f->Size() > 0 ? f->Size() : NoLimit;
-    editor_->setAlignment(f->Alignment());
-    editor_->setMaxLength(std::max(size, int(text.size())));
-    editor_->setText(text);
-    editorModified_ = false;
-    PlaceEditor();
-    editor_->show();
-    editor_->setFocus(Qt::OtherFocusReason);
-    if (selectAll)
-        editor_->selectAll();
-    else
-        editor_->end(false);
+    editor_->Open(SelectedField(), selectAll);
 }
 
 // A typed character opens the editor and replaces the cell's text; one the
@@ -591,43 +527,15 @@ void TDBGrid::ShowEditorChar(QKeyEvent *event)
         QApplication::sendEvent(editor_, event);
 }
 
-void TDBGrid::HideEditor()
-{
-    editorModified_ = false;
-    if (!EditorMode())
-        return;
-    if (editor_->hasFocus())
-        setFocus(Qt::OtherFocusReason);
-    editor_->hide();
-}
-
-// Also while hidden: the editor opens where it was placed.
-void TDBGrid::PlaceEditor()
-{
-    const QRect cell = visualRect(currentIndex());
-    if (cell.isValid())
-        editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
-}
-
-void TDBGrid::UpdateData()
-{
-    if (!editorModified_ || !EditorMode() || !SelectedField())
-        return;
-    writingEditor_ = true;
-    const auto written = qScopeGuard([this] { writingEditor_ = false; });
-    SelectedField()->SetText(editor_->text());
-    editorModified_ = false;
-}
-
 void TDBGrid::LeaveGrid()
 {
     TDataSet *ds = link_->DataSet();
-    if (ds && ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
+    if (ds && ds->State() == dsInsert && !ds->Modified() && !editor_->Modified()) {
         ds->Cancel();
         return;
     }
     try {
-        UpdateData();
+        editor_->WriteField();
     } catch (...) {
         if (EditorMode())
             editor_->setFocus(Qt::OtherFocusReason);
@@ -635,7 +543,7 @@ void TDBGrid::LeaveGrid()
             setFocus(Qt::OtherFocusReason);
         throw;
     }
-    HideEditor();
+    editor_->Close();
 }
 
 bool TDBGrid::eventFilter(QObject *watched, QEvent *event)

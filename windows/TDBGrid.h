@@ -1,11 +1,11 @@
 #pragma once
 
 #include "windows/TDBGridModel.h"
+#include "windows/TInplaceEdit.h"
 
 #include <QPointer>
 #include <QTableView>
 
-class QLineEdit;
 class TDBGridIndicator;
 
 // A data grid over a data source: a title row, an indicator column that
@@ -39,8 +39,8 @@ public:
     void SetSelectedIndex(int column);
     TField *SelectedField() const { return model_->Field(selected_); }
 
-    bool EditorMode() const;
-    QLineEdit *InplaceEditor() const { return editor_; }
+    bool EditorMode() const { return editor_->IsOpen(); }
+    TInplaceEdit *InplaceEditor() const { return editor_; }
     // Rows that fit whole between the title row and the bottom.
     int VisibleRowCount() const;
     int RowHeight() const;
@@ -85,20 +85,14 @@ private:
     bool StartEdit();
     void ShowEditor(bool selectAll);
     void ShowEditorChar(QKeyEvent *event);
-    void HideEditor();
-    void PlaceEditor();
-    // Writes the editor's text into the field when the user changed it.
-    void UpdateData();
     // The focus went to another control of the window.
     void LeaveGrid();
 
     TDataLink *link_;
     TDBGridModel *model_;
     TDBGridIndicator *indicator_;
-    QLineEdit *editor_;
+    TInplaceEdit *editor_;
     int selected_ = 0;
-    bool editorModified_ = false;
-    bool writingEditor_ = false;
     bool focusedByClick_ = false;
     int wheelRemainder_ = 0;
 };

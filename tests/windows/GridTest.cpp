@@ -188,6 +188,51 @@ TEST_F(AddressGrid, CellEditorOpensByTypingF2OrEnterAndClosesWithEnterOrEsc)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tbl_Kunden_Adressen where Na3 is not null")), "0");
 }
 
+// In an open editor, Left and Right move through the text and leave it for
+// the next cell only at its ends with nothing selected; Home and End stay in
+// the text unless with Ctrl. A key that moves to another cell or row closes
+// the editor.
+TEST_F(AddressGrid, KeysInTheEditorMoveThroughTheTextUntilTheyLeaveIt)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(editor()->text(), QStringLiteral("Kunde 001"));
+    struct Step
+    {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool open;
+        int column, cursor, recNo;
+    };
+    const Step steps[] = {
+        {"right at the end of the text", Qt::Key_Right, Qt::NoModifier, false, 2, 0, 1},
+        {"left", Qt::Key_Left, Qt::NoModifier, false, 1, 0, 1},
+        {"f2", Qt::Key_F2, Qt::NoModifier, true, 1, 9, 1},
+        {"left in the text", Qt::Key_Left, Qt::NoModifier, true, 1, 8, 1},
+        {"shift+left selects", Qt::Key_Left, Qt::ShiftModifier, true, 1, 7, 1},
+        {"right with text selected", Qt::Key_Right, Qt::NoModifier, true, 1, 8, 1},
+        {"home", Qt::Key_Home, Qt::NoModifier, true, 1, 0, 1},
+        {"left at the start of the text", Qt::Key_Left, Qt::NoModifier, false, 0, 0, 1},
+        {"right", Qt::Key_Right, Qt::NoModifier, false, 1, 0, 1},
+        {"f2 again", Qt::Key_F2, Qt::NoModifier, true, 1, 9, 1},
+        {"home again", Qt::Key_Home, Qt::NoModifier, true, 1, 0, 1},
+        {"end", Qt::Key_End, Qt::NoModifier, true, 1, 9, 1},
+        {"ctrl+end", Qt::Key_End, Qt::ControlModifier, false, 1, 0, 124},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        Key(s.key, s.modifiers);
+        EXPECT_EQ(adressen()->EditorMode(), s.open);
+        EXPECT_EQ(adressen()->SelectedIndex(), s.column);
+        EXPECT_EQ(ds()->RecNo(), s.recNo);
+        if (s.open) {
+            EXPECT_EQ(editor()->cursorPosition(), s.cursor);
+        }
+    }
+    EXPECT_EQ(ds()->State(), dsBrowse) << "no key changed the text";
+}
+
 TEST_F(AddressGrid, F2InAnOpenEditorKeepsWhatWasTyped)
 {
     Key(Qt::Key_Right);
