@@ -44,7 +44,7 @@ std::vector<Value> TADOQuery::WriteRow(const RowWrite &write)
                 list = c.baseTable;
                 break;
             }
-        if (auto explained = explainedRefusal(e, list, columns))
+        if (auto explained = explainedRefusal(e, list, columns, &write))
             throw *explained;
         throw;
     }
