@@ -1,5 +1,6 @@
 #include "data/TADOQuery.h"
 #include "tests/support/BackendQueryTest.h"
+#include "tests/support/LocaleText.h"
 #include "tests/support/SqliteFile.h"
 
 #include <QLocale>
@@ -145,13 +146,6 @@ TEST(FieldDefinitions, RowIdentifiersHiddenUnknownKindsLeftOut)
 
 namespace {
 
-// What the running locale shows: CTest runs these suites on a German
-// desktop (de_DE.UTF-8) and on a plain one (C.UTF-8).
-const char *L(const char *german, const char *plain)
-{
-    return QLocale().language() == QLocale::German ? german : plain;
-}
-
 // Over every backend: the SQLite client, and the ODBC client to SQLite's
 // driver and to PostgreSQL, in the locale the test runs in.
 class Fields : public BackendQueryTest
@@ -196,21 +190,21 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
         bool right;
     };
     // PostgreSQL keeps a time stamp's fraction without its last zeros.
-    const char *stamp = backend.pg() ? L("29.02.2024 10:00:00,12", "29 Feb 2024 10:00:00.12")
-                                     : L("29.02.2024 10:00:00,120", "29 Feb 2024 10:00:00.120");
+    const char *stamp = backend.pg() ? Local("29.02.2024 10:00:00,12", "29 Feb 2024 10:00:00.12")
+                                     : Local("29.02.2024 10:00:00,120", "29 Feb 2024 10:00:00.120");
     const Case filled[] = {
         {"Id", "1234567", "1234567", true},
         {"Name", "", "", false},
         {"Menge", "-12", "-12", true},
-        {"Preis", L("1234,50", "1234.50"), L("1234,50", "1234.50"), true},
-        {"Faktor", L("0,25", "0.25"), L("0,25", "0.25"), true},
-        {"Betrag", L("1,50", "1.50"), L("1,50", "1.50"), true},
-        {"Geld", L("2,5000", "2.5000"), L("2,5000", "2.5000"), true},
+        {"Preis", Local("1234,50", "1234.50"), Local("1234,50", "1234.50"), true},
+        {"Faktor", Local("0,25", "0.25"), Local("0,25", "0.25"), true},
+        {"Betrag", Local("1,50", "1.50"), Local("1,50", "1.50"), true},
+        {"Geld", Local("2,5000", "2.5000"), Local("2,5000", "2.5000"), true},
         {"Notiz", "(MEMO)", "zwei\r\nZeilen", false},
-        {"Tag", L("29.02.2024", "29 Feb 2024"), L("29.02.2024", "29 Feb 2024"), false},
-        {"Zeit", L("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), L("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), false},
+        {"Tag", Local("29.02.2024", "29 Feb 2024"), Local("29.02.2024", "29 Feb 2024"), false},
+        {"Zeit", Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), false},
         {"Stempel", stamp, stamp, false},
-        {"Uhr", L("10:00:00,123", "10:00:00.123"), L("10:00:00,123", "10:00:00.123"), false},
+        {"Uhr", Local("10:00:00,123", "10:00:00.123"), Local("10:00:00,123", "10:00:00.123"), false},
     };
     for (const Case &c : filled) {
         SCOPED_TRACE(c.field);
@@ -226,7 +220,7 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
     EXPECT_EQ(f("Notiz")->DisplayText(), QStringLiteral("(Memo)"));
     EXPECT_EQ(f("Preis")->DisplayText(), QString());
     // Any row by bookmark, without moving.
-    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QString::fromUtf8(L("1234,50", "1234.50")));
+    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QString::fromUtf8(Local("1234,50", "1234.50")));
     EXPECT_EQ(query.RecNo(), 2);
 }
 
@@ -344,7 +338,7 @@ TEST_P(Fields, TextTheFieldCannotHold)
         }
     }
     EXPECT_EQ(f("Preis")->AsValue(), Value::text(QStringLiteral("-0.75")));
-    EXPECT_EQ(f("Preis")->DisplayText(), QString::fromUtf8(L("-0,75", "-0.75")));
+    EXPECT_EQ(f("Preis")->DisplayText(), QString::fromUtf8(Local("-0,75", "-0.75")));
     EXPECT_EQ(f("Faktor")->AsFloat(), 1500.0);
     EXPECT_EQ(f("Id")->AsLargeInt(), std::numeric_limits<qint64>::min());
     // The empty text is NULL for numbers and GUIDs, the empty text for text.
@@ -410,16 +404,16 @@ TEST_P(Fields, EitherSeparatorTypedIntoANumber)
         const char *shown; // null: refused with the two-separators message
     };
     const Case cases[] = {
-        {"Preis", "7,50", L("7,50", "7.50")},
-        {"Preis", "7.50", L("7,50", "7.50")},
-        {"Preis", "7,5", L("7,50", "7.50")},
-        {"Preis", ".5", L("0,50", "0.50")},
+        {"Preis", "7,50", Local("7,50", "7.50")},
+        {"Preis", "7.50", Local("7,50", "7.50")},
+        {"Preis", "7,5", Local("7,50", "7.50")},
+        {"Preis", ".5", Local("0,50", "0.50")},
         {"Preis", "1.234,5", nullptr},
         {"Preis", "1,234.5", nullptr},
         {"Preis", "1.234.567", nullptr},
         {"Preis", "7,,5", nullptr},
-        {"Faktor", "2,5", L("2,5", "2.5")},
-        {"Faktor", "2.5", L("2,5", "2.5")},
+        {"Faktor", "2,5", Local("2,5", "2.5")},
+        {"Faktor", "2.5", Local("2,5", "2.5")},
         {"Faktor", "1.234,5", nullptr},
         {"Faktor", "1,5e3", "1500"},
     };
@@ -496,25 +490,25 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
         const char *shown = nullptr;
     };
     const QString range = QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3)");
-    const char *bounds = L("01.01.0001 bis 31.12.9999", "1 Jan 0001 bis 31 Dec 9999");
+    const char *bounds = Local("01.01.0001 bis 31.12.9999", "1 Jan 0001 bis 31 Dec 9999");
     const Case cases[] = {
-        {"Tag", L("1.3.2024", "1 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
-        {"Tag", L("01.03.2024", "01 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
-        {"Tag", L("31.02.2024", "31 Feb 2024"), "kein gültiges Datum"},
-        {"Tag", L("1 Mar 2024", "1.3.2024"), "kein gültiges Datum"},
+        {"Tag", Local("1.3.2024", "1 Mar 2024"), nullptr, Local("01.03.2024", "1 Mar 2024")},
+        {"Tag", Local("01.03.2024", "01 Mar 2024"), nullptr, Local("01.03.2024", "1 Mar 2024")},
+        {"Tag", Local("31.02.2024", "31 Feb 2024"), "kein gültiges Datum"},
+        {"Tag", Local("1 Mar 2024", "1.3.2024"), "kein gültiges Datum"},
         {"Tag", "gestern", "kein gültiges Datum"},
-        {"Tag", L("1.1.0000", "1 Jan 0000"), "kein gültiges Datum"},
-        {"Tag", L("1.1.-0005", "1 Jan -0005"), "range"},
-        {"Zeit", L("2.1.-4040", "2 Jan -4040"), "range"},
-        {"Zeit", L("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr, L("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
-        {"Zeit", L("1.3.2024", "1 Mar 2024"), nullptr, L("01.03.2024", "1 Mar 2024")},
-        {"Zeit", L("1.3.2024 24:00", "1 Mar 2024 24:00"), "kein gültiges Datum"},
-        {"Stempel", L("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5"), nullptr,
-         L("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5")},
-        {"Stempel", L("29.02.2024 10:00:00.25", "29 Feb 2024 10:00:00,25"), nullptr,
-         L("29.02.2024 10:00:00,25", "29 Feb 2024 10:00:00.25")},
+        {"Tag", Local("1.1.0000", "1 Jan 0000"), "kein gültiges Datum"},
+        {"Tag", Local("1.1.-0005", "1 Jan -0005"), "range"},
+        {"Zeit", Local("2.1.-4040", "2 Jan -4040"), "range"},
+        {"Zeit", Local("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr, Local("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
+        {"Zeit", Local("1.3.2024", "1 Mar 2024"), nullptr, Local("01.03.2024", "1 Mar 2024")},
+        {"Zeit", Local("1.3.2024 24:00", "1 Mar 2024 24:00"), "kein gültiges Datum"},
+        {"Stempel", Local("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5"), nullptr,
+         Local("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5")},
+        {"Stempel", Local("29.02.2024 10:00:00.25", "29 Feb 2024 10:00:00,25"), nullptr,
+         Local("29.02.2024 10:00:00,25", "29 Feb 2024 10:00:00.25")},
         {"Uhr", "7:30", nullptr, "07:30:00"},
-        {"Uhr", "7:30:15,25", nullptr, L("07:30:15,25", "07:30:15.25")},
+        {"Uhr", "7:30:15,25", nullptr, Local("07:30:15,25", "07:30:15.25")},
         {"Uhr", "7:61", "keine gültige Uhrzeit"},
         {"Uhr", "7:30:15,1234567890", "keine gültige Uhrzeit"},
     };

@@ -4,9 +4,9 @@
 #include "data/TDataSource.h"
 #include "data/sqlite/SqliteClient.h"
 #include "tests/support/BackendQueryTest.h"
+#include "tests/support/LocaleText.h"
 #include "tests/support/SqliteFile.h"
 
-#include <QLocale>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -78,12 +78,10 @@ class WriteBack : public BackendQueryTest
 protected:
     void prepare() override
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         make(Schema(backend));
         query.setObjectName(QStringLiteral("Q"));
         query.SetConnection(&connection);
     }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
 public:
     void open(const QString &sql)
@@ -532,7 +530,7 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
         {"Betrag", "0,75", "0.25", "Betrag = 0.75", "Betrag = 0.25"},
         {"Wert", "0,75", "0.25", "Wert = 0.75", "Wert = 0.25"},
         {"Menge", "8", "9", "Menge = 8", "Menge = 9"},
-        {"Zeit", "1.2.2024 11:00:00", "'2024-03-01 12:00:00.456'", "cast(Zeit as varchar(30)) like '2024-02-01%'",
+        {"Zeit", Local("1.2.2024 11:00:00", "1 Feb 2024 11:00:00"), "'2024-03-01 12:00:00.456'", "cast(Zeit as varchar(30)) like '2024-02-01%'",
          "cast(Zeit as varchar(30)) like '2024-03-01 12:00:00.456%'"},
         {"Ja", "Falsch", "NULL", "Ja = '0'", "Ja is null"},
         {"Bytes", nullptr, pg ? QStringLiteral("'\\x00ff11'") : QStringLiteral("x'00ff11'"),
@@ -545,7 +543,7 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
          pg ? QStringLiteral("Genau = 32345678901234567890.0123456789") : QStringLiteral("Genau = 0.125"),
          "Genau = 22345678901234567890.0123456789"},
         {"Klein", "0,75", "0.25", "Klein = 0.75", "Klein = 0.25"},
-        {"Datum", "1.3.2024", "'2024-03-02'", "Datum = '2024-03-01'", "Datum = '2024-03-02'"},
+        {"Datum", Local("1.3.2024", "1 Mar 2024"), "'2024-03-02'", "Datum = '2024-03-01'", "Datum = '2024-03-02'"},
         {"Uhr", "11:00:00", "'12:00:00.5'", "cast(Uhr as varchar(20)) like '11:00:00%'",
          "cast(Uhr as varchar(20)) like '12:00:00.5%'"},
         {"Fest", "cd", "'ef'", "Fest = 'cd'", "Fest = 'ef'"},

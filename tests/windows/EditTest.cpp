@@ -1,3 +1,4 @@
+#include "tests/support/LocaleText.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/windows/WindowFixture.h"
 
@@ -31,8 +32,8 @@ TEST_F(Detail, ShowsTheCurrentArticleAndFollowsEveryMove)
     EXPECT_EQ(w()->DBEdit2->text(), QStringLiteral("A0001"));
     EXPECT_EQ(w()->DBMemo1->toPlainText(), QStringLiteral("Suchbegriff 1"));
     EXPECT_EQ(w()->DBEdit3->text(), QStringLiteral("Artikel 01"));
-    EXPECT_EQ(w()->DBEdit4->text(), QStringLiteral("2,00"));
-    EXPECT_EQ(w()->DBEdit5->text(), QStringLiteral("1,5000"));
+    EXPECT_EQ(w()->DBEdit4->text(), Local("2,00", "2.00"));
+    EXPECT_EQ(w()->DBEdit5->text(), Local("1,5000", "1.5000"));
     EXPECT_EQ(w()->DBEdit5->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight) << "numbers to the right";
     EXPECT_EQ(w()->DBEdit2->maxLength(), 20) << "the field's size";
 
@@ -109,13 +110,13 @@ TEST_F(Detail, CharactersANumberCannotHoldAreRefused)
 {
     Focus(w()->DBEdit5);
     Type(QStringLiteral("x"));
-    EXPECT_EQ(w()->DBEdit5->text(), QStringLiteral("1,5000"));
+    EXPECT_EQ(w()->DBEdit5->text(), Local("1,5000", "1.5000"));
     EXPECT_EQ(ds()->State(), dsBrowse) << "the refused key starts nothing";
     Type(QStringLiteral("-3,25"));
     EXPECT_EQ(w()->DBEdit5->text(), QStringLiteral("-3,25"));
     Key(Qt::Key_Tab);
     EXPECT_EQ(Fartikeldetail->DBEdit2, QApplication::focusWidget());
-    EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("EKMitt"))->DisplayText(), QStringLiteral("-3,25"));
+    EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("EKMitt"))->DisplayText(), Local("-3,25", "-3.25"));
 }
 
 // Typed into the price's edit, "," and "." both separate the fraction; a
@@ -127,11 +128,11 @@ TEST_F(Detail, EitherSeparatorTypedIntoAPriceAndNoGroupSeparator)
         const char *typed, *shown, *stored; // shown and stored after moving away and back
         const char *refusal;                // null: taken
     } cases[] = {
-        {"7,50", "7,50", "7.5", nullptr},
-        {"7.50", "7,50", "7.5", nullptr},
-        {"7.5", "7,50", "7.5", nullptr},
+        {"7,50", Local("7,50", "7.50"), "7.5", nullptr},
+        {"7.50", Local("7,50", "7.50"), "7.5", nullptr},
+        {"7.5", Local("7,50", "7.50"), "7.5", nullptr},
         // Esc puts back what was saved before.
-        {"1.234,5", "7,50", "7.5", "'1.234,5' ist keine gültige Zahl für das Feld 'VK0PreisNt': höchstens ein"
+        {"1.234,5", Local("7,50", "7.50"), "7.5", "'1.234,5' ist keine gültige Zahl für das Feld 'VK0PreisNt': höchstens ein"
                                       " Dezimaltrennzeichen (Komma oder Punkt), keine Tausendertrennzeichen."},
     };
     for (const auto &c : cases) {
@@ -162,8 +163,8 @@ TEST_F(Detail, EscPutsTheFieldsValueBackAndTheRowStaysInEdit)
     Key(Qt::Key_Tab);
     Type(QStringLiteral("Meißel"));
     Key(Qt::Key_Escape);
-    EXPECT_EQ(w()->DBEdit4->text(), QStringLiteral("2,00"));
-    EXPECT_EQ(w()->DBEdit4->selectedText(), QStringLiteral("2,00"));
+    EXPECT_EQ(w()->DBEdit4->text(), Local("2,00", "2.00"));
+    EXPECT_EQ(w()->DBEdit4->selectedText(), Local("2,00", "2.00"));
     EXPECT_EQ(ds()->State(), dsEdit);
     EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("KuBez1"))->AsString(), QStringLiteral("Hammer"));
 }

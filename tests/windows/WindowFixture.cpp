@@ -3,7 +3,6 @@
 #include "demo/DemoDatabase.h"
 #include "tests/support/SqliteFile.h"
 
-#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -55,8 +54,6 @@ QStringList FixtureSql()
 
 void WindowFixture::SetUp()
 {
-    // Numbers as a German user sees them, whatever the machine's locale.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(dir.isValid());
     file = dir.filePath(QStringLiteral("fixture.sqlite"));
     if (DemoRows())
