@@ -37,6 +37,10 @@ void TDBEdit::DataChange()
     const int size = IsTextType(f->DataType()) && f->Size() > 0 ? f->Size() : NoLimit;
     setMaxLength(std::max(size, int(shown.size())));
     setText(shown);
+    // Outside the edit a long value shows from its start, not scrolled to
+    // the cursor that setText leaves at its end.
+    if (!focused_)
+        setCursorPosition(0);
 }
 
 void TDBEdit::EditingChange()

@@ -256,7 +256,32 @@ protected:
     }
 };
 
+// A short description wider than its edit.
+class LongKuBez1 : public Detail
+{
+protected:
+    QStringList Changes() const override
+    {
+        return {QStringLiteral("update tbl_Artikel_Extrakt set KuBez1 = 'Artikel 01 Schraubendreher-Satz mit zwölf"
+                               " Bits, Halter und Tasche' where ArtNr in ('A0001', 'A0002')")};
+    }
+};
+
 } // namespace
+
+// Shown from its start, as the clerk reads it, whichever row it comes with.
+TEST_F(LongKuBez1, ALongValueShowsFromItsStartOutsideTheEdit)
+{
+    QLineEdit *e = w()->DBEdit3;
+    ASSERT_GT(e->fontMetrics().horizontalAdvance(e->text()), e->contentsRect().width());
+    EXPECT_EQ(e->cursorPosition(), 0);
+    QTest::mouseClick(w()->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
+    EXPECT_EQ(e->cursorPosition(), 0);
+    Focus(e);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(e->cursorPosition(), 0) << "left, it shows its start again";
+}
 
 TEST_F(EmptyArticles, TypingIntoAnEditStartsANewRow)
 {
