@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -368,13 +369,19 @@ bool TDBGrid::EditorKey(QKeyEvent *event)
     return false;
 }
 
+bool TDBGrid::UntouchedNewRow() const
+{
+    const TDataSet *ds = link_->DataSet();
+    return ds && ds->State() == dsInsert && !ds->Modified() && !editor_->Modified();
+}
+
 // Down: the next row; past the last one a new row is appended, unless the
 // current row is such a new row that nothing has been typed into yet. A new
 // untouched row in the middle goes.
 void TDBGrid::NextRow()
 {
     TDataSet *ds = link_->DataSet();
-    if (ds->State() == dsInsert && !ds->Modified() && !editor_->Modified()) {
+    if (UntouchedNewRow()) {
         if (ds->Eof())
             return;
         ds->Cancel();
@@ -389,7 +396,7 @@ void TDBGrid::NextRow()
 void TDBGrid::PriorRow()
 {
     TDataSet *ds = link_->DataSet();
-    if (ds->State() == dsInsert && !ds->Modified() && !editor_->Modified() && ds->Eof())
+    if (UntouchedNewRow() && ds->Eof())
         ds->Cancel();
     else
         ds->MoveBy(-1);
@@ -529,9 +536,8 @@ void TDBGrid::ShowEditorChar(QKeyEvent *event)
 
 void TDBGrid::LeaveGrid()
 {
-    TDataSet *ds = link_->DataSet();
-    if (ds && ds->State() == dsInsert && !ds->Modified() && !editor_->Modified()) {
-        ds->Cancel();
+    if (UntouchedNewRow()) {
+        link_->DataSet()->Cancel();
         return;
     }
     try {

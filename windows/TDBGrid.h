@@ -3,7 +3,6 @@
 #include "windows/TDBGridModel.h"
 #include "windows/TInplaceEdit.h"
 
-#include <QPointer>
 #include <QTableView>
 
 class TDBGridIndicator;
@@ -15,12 +14,12 @@ class TDBGridIndicator;
 // move goes through the data set, so the current row is the data set's.
 //
 // It behaves as a grid with the default options: cells are edited in place
-// (the editor opens by typing, F2 or Enter and closes with Enter or Esc, a
-// second Esc cancels the row), Insert and moving down or tabbing past the
-// last row add rows, an untouched new row goes again when left, Ctrl+Delete
-// deletes after a confirmation, Tab moves between cells and never leaves the
-// grid, columns can be resized and moved, the current cell is highlighted
-// only while the grid has the focus.
+// by a TInplaceEdit (it opens by typing, F2 or Enter and closes with Enter or
+// Esc, a second Esc cancels the row), Insert and moving down or tabbing past
+// the last row add rows, an untouched new row goes again when left,
+// Ctrl+Delete deletes after a confirmation, Tab moves between cells and never
+// leaves the grid, columns can be resized and moved, the current cell is
+// highlighted only while the grid has the focus.
 class TDBGrid : public QTableView
 {
     Q_OBJECT
@@ -71,6 +70,8 @@ private:
 
     bool HandleKey(QKeyEvent *event);
     bool EditorKey(QKeyEvent *event);
+    // A new row nothing has been typed into, in the row or in the editor.
+    bool UntouchedNewRow() const;
     void NextRow();
     void PriorRow();
     void MoveToRow(int row);
