@@ -2,13 +2,15 @@
 // read by the ODBC client into its row store, against the fastest bare
 // readers of the same command in the same run, which read every value and
 // keep none: ODBC with every column bound in row arrays (through the
-// driver's cursor as the client connects, and with the driver caching the
-// whole result), and libpq (the whole result at once, and row by row). For
-// each, the time and the most memory it added while it ran; for the client
-// also the memory its rows hold.
+// driver's cursor as the client connects, with the driver caching the whole
+// result, and so once more on the serial plan that PostgreSQL gives every
+// statement whose rows are fetched in parts), and libpq (the whole result at
+// once, and row by row). For each, the time and the most memory it added
+// while it ran; for the client also the memory its rows hold.
 //
 // Needs the PostgreSQL cluster whose port ZELM_PG_PORT names;
 // bench/odbc-bench starts one, builds and runs this.
+#include "bench/InterleavedRuns.h"
 #include "bench/PeakMemory.h"
 #include "data/odbc/OdbcClient.h"
 #include "data/odbc/OdbcConnectionString.h"
@@ -97,7 +99,7 @@ struct Figures
     double rows = 0;
     double held = 0;    // bytes the rows hold (the client)
 };
-Figures client, arraysCursor, arraysCached, libpqWhole, libpqRows;
+Figures client, arraysCursor, arraysCached, arraysSerial, libpqWhole, libpqRows;
 
 void keepFastest(Figures &f, double seconds, std::size_t peak, double rows)
 {
@@ -108,25 +110,33 @@ void keepFastest(Figures &f, double seconds, std::size_t peak, double rows)
     f.rows = rows;
 }
 
-// A bare connection on the driver manager, with the client's keywords;
-// without the cursor the driver caches the whole result.
+// How a bare reader gets its rows: through the driver's cursor, a block at
+// a time, as the client does; from the driver's cache of the whole result;
+// or from that cache with the server held to the plan it gives a cursor.
+// PostgreSQL runs no statement in parallel whose rows are fetched in parts,
+// so the last shows what reading in parts costs the server.
+enum class Way { Cursor, Cache, CacheSerialPlan };
+
+// A bare connection on the driver manager, with the client's keywords.
 struct Bare
 {
     OdbcDriverManager api;
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
 
-    explicit Bare(bool cursor)
+    explicit Bare(Way way)
     {
         api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
         api.SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         api.SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
         QString keywords =
             odbcConnectRequest(connectionString(Catalog), Driver, false, OdbcDriverFamily::PostgreSql).connectionString;
-        if (!cursor)
+        if (way != Way::Cursor)
             keywords.replace(QStringLiteral("UseDeclareFetch=1"), QStringLiteral("UseDeclareFetch=0"));
         api.SQLDriverConnectW(dbc, nullptr, (SQLWCHAR *)keywords.utf16(), SQL_NTS, nullptr, 0, nullptr,
                               SQL_DRIVER_NOPROMPT);
+        if (way == Way::CacheSerialPlan)
+            api.SQLFreeHandle(SQL_HANDLE_STMT, execute(QStringLiteral("SET max_parallel_workers_per_gather = 0")));
     }
     ~Bare()
     {
@@ -135,11 +145,11 @@ struct Bare
         api.SQLFreeHandle(SQL_HANDLE_ENV, env);
     }
 
-    SQLHSTMT execute()
+    SQLHSTMT execute(const QString &command = Command)
     {
         SQLHSTMT st = nullptr;
         api.SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-        api.SQLExecDirectW(st, (SQLWCHAR *)Command.utf16(), SQL_NTS);
+        api.SQLExecDirectW(st, (SQLWCHAR *)command.utf16(), SQL_NTS);
         return st;
     }
 
@@ -172,46 +182,54 @@ struct Bare
     }
 };
 
-void BareRowArrays(benchmark::State &state, bool cursor, Figures &figures)
+// Every row of the statement's result, in row arrays; a value longer than
+// its buffer read again, whole. The rows read; sum takes every value.
+SQLLEN readArrays(Bare &bare, SQLHSTMT st, SQLLEN &sum)
 {
-    Bare bare(cursor);
     constexpr SQLULEN BlockRows = 1024;
+    const auto bindings = bare.bindings(st);
+    std::vector<std::vector<char>> buffers;
+    std::vector<std::vector<SQLLEN>> indicators(bindings.size(), std::vector<SQLLEN>(BlockRows));
+    for (std::size_t c = 0; c < bindings.size(); ++c) {
+        buffers.emplace_back(BlockRows * std::size_t(bindings[c].bytes));
+        bare.api.SQLBindCol(st, SQLUSMALLINT(c + 1), bindings[c].cType, buffers[c].data(), bindings[c].bytes,
+                            indicators[c].data());
+    }
+    SQLULEN fetched = 0;
+    bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
+    bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    std::vector<char> whole(64 * 1024);
+    SQLLEN n = 0;
+    while (SQL_SUCCEEDED(bare.api.SQLFetch(st))) {
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            for (std::size_t c = 0; c < bindings.size(); ++c) {
+                const SQLLEN ind = indicators[c][r];
+                sum += ind > 0 ? ind + buffers[c][r * std::size_t(bindings[c].bytes)] : ind;
+                if (bindings[c].cType != SQL_C_SBIGINT && (ind == SQL_NO_TOTAL || ind >= bindings[c].bytes - 2)) {
+                    bare.api.SQLSetPos(st, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+                    SQLLEN part = 0;
+                    while (bare.api.SQLGetData(st, SQLUSMALLINT(c + 1), bindings[c].cType, whole.data(),
+                                               SQLLEN(whole.size()), &part)
+                           == SQL_SUCCESS_WITH_INFO)
+                        sum += part;
+                }
+            }
+        }
+        n += SQLLEN(fetched);
+    }
+    return n;
+}
+
+void BareRowArrays(benchmark::State &state, Way way, Figures &figures)
+{
+    Bare bare(way);
     for (auto _ : state) {
         const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
         SQLHSTMT st = bare.execute();
-        const auto bindings = bare.bindings(st);
-        std::vector<std::vector<char>> buffers;
-        std::vector<std::vector<SQLLEN>> indicators(bindings.size(), std::vector<SQLLEN>(BlockRows));
-        for (std::size_t c = 0; c < bindings.size(); ++c) {
-            buffers.emplace_back(BlockRows * std::size_t(bindings[c].bytes));
-            bare.api.SQLBindCol(st, SQLUSMALLINT(c + 1), bindings[c].cType, buffers[c].data(), bindings[c].bytes,
-                                indicators[c].data());
-        }
-        SQLULEN fetched = 0;
-        bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
-        bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-        std::vector<char> whole(64 * 1024);
-        SQLLEN sum = 0, n = 0;
-        while (SQL_SUCCEEDED(bare.api.SQLFetch(st))) {
-            for (SQLULEN r = 0; r < fetched; ++r) {
-                for (std::size_t c = 0; c < bindings.size(); ++c) {
-                    const SQLLEN ind = indicators[c][r];
-                    sum += ind > 0 ? ind + buffers[c][r * std::size_t(bindings[c].bytes)] : ind;
-                    // A value longer than its buffer: again, whole.
-                    if (bindings[c].cType != SQL_C_SBIGINT && (ind == SQL_NO_TOTAL || ind >= bindings[c].bytes - 2)) {
-                        bare.api.SQLSetPos(st, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
-                        SQLLEN part = 0;
-                        while (bare.api.SQLGetData(st, SQLUSMALLINT(c + 1), bindings[c].cType, whole.data(),
-                                                   SQLLEN(whole.size()), &part)
-                               == SQL_SUCCESS_WITH_INFO)
-                            sum += part;
-                    }
-                }
-            }
-            n += SQLLEN(fetched);
-        }
+        SQLLEN sum = 0;
+        const SQLLEN n = readArrays(bare, st, sum);
         bare.api.SQLFreeHandle(SQL_HANDLE_STMT, st);
         benchmark::DoNotOptimize(sum);
         keepFastest(figures, clock.nsecsElapsed() / 1e9, memory.added(), double(n));
@@ -219,8 +237,12 @@ void BareRowArrays(benchmark::State &state, bool cursor, Figures &figures)
     }
 }
 
-void BareRowArraysThroughTheCursor(benchmark::State &state) { BareRowArrays(state, true, arraysCursor); }
-void BareRowArraysFromTheDriversCache(benchmark::State &state) { BareRowArrays(state, false, arraysCached); }
+void BareRowArraysThroughTheCursor(benchmark::State &state) { BareRowArrays(state, Way::Cursor, arraysCursor); }
+void BareRowArraysFromTheDriversCache(benchmark::State &state) { BareRowArrays(state, Way::Cache, arraysCached); }
+void BareRowArraysFromTheCacheSerialPlan(benchmark::State &state)
+{
+    BareRowArrays(state, Way::CacheSerialPlan, arraysSerial);
+}
 
 PGconn *libpqConnection()
 {
@@ -309,11 +331,12 @@ void OdbcClientExecute(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BareRowArraysThroughTheCursor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareRowArraysFromTheDriversCache)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LibpqWholeResult)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LibpqSingleRowMode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OdbcClientExecute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareRowArraysThroughTheCursor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(BareRowArraysFromTheDriversCache)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(BareRowArraysFromTheCacheSerialPlan)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(LibpqWholeResult)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(LibpqSingleRowMode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(OdbcClientExecute)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
 
 int main(int argc, char **argv)
 {
@@ -323,7 +346,7 @@ int main(int argc, char **argv)
         return 1;
     }
     prepareDatabase();
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double odbcFloor = std::min(arraysCursor.seconds, arraysCached.seconds);
@@ -338,11 +361,14 @@ int main(int argc, char **argv)
     line("OdbcClient::execute", client);
     line("bare ODBC row arrays, cursor", arraysCursor);
     line("bare ODBC row arrays, driver's cache", arraysCached);
+    line("bare ODBC arrays, cache, serial plan", arraysSerial);
     line("libpq, whole result", libpqWhole);
     line("libpq, single-row mode", libpqRows);
     std::printf("  rows held by the client              %21.1f MiB\n", mebibytes(client.held));
     std::printf("  time to the fastest bare ODBC reader %8.2f   (goal <= 1.15)\n", client.seconds / odbcFloor);
     std::printf("  time to the bare reader, cursor      %8.2f\n", client.seconds / arraysCursor.seconds);
+    std::printf("  time to the bare reader, serial plan %8.2f   (the plan rows read in parts get)\n",
+                client.seconds / arraysSerial.seconds);
     std::printf("  time to the faster libpq reader      %8.2f\n", client.seconds / libpqFloor);
     std::printf("  peak to the rows held                %8.2f   (goal <= 1.5)\n", client.peak / client.held);
     return 0;

@@ -5,6 +5,7 @@
 // while it runs. Then a demo database of 10,000,000 addresses opened once,
 // with the default command time-out: its time and memory.
 #include "bench/BenchDatabase.h"
+#include "bench/InterleavedRuns.h"
 #include "bench/PeakMemory.h"
 #include "data/module/Zelmdata.h"
 #include "data/sqlite/Latin1GeneralCollation.h"
@@ -110,8 +111,8 @@ void OpenTenMillionAddresses(benchmark::State &state) { Open(state, ManyAddresse
 
 } // namespace
 
-BENCHMARK(BareStepLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenN_adressen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareStepLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(OpenN_adressen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(OpenTenMillionAddresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchDatabase(Addresses);
     benchDatabase(ManyAddresses);
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bare.seconds > 0 && client.seconds > 0) {

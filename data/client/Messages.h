@@ -13,6 +13,8 @@ namespace messages {
 inline const QString NotConnected = QStringLiteral("Keine Verbindung zur Datenbank");
 // A statement or write on a connection that was closed.
 inline const QString ConnectionClosed = QStringLiteral("Die Verbindung zur Datenbank ist geschlossen");
+// A wait for the database that outlasted the command time-out; %1: its seconds.
+inline const QString CommandTimedOut = QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)");
 
 // Edit, insert, append or delete on a data set whose rows may not be changed.
 inline const QString DataSetReadOnly =

@@ -228,6 +228,14 @@ bool connectionLost(const QString &sqlState)
     return sqlState.startsWith(u"08") || sqlState.startsWith(u"57P0");
 }
 
+// The state of a statement that its time-out ended: ODBC's own, or the
+// server's cancel (PostgreSQL's driver holds the time-out as the server's
+// statement_timeout, and nothing else cancels a statement of ours).
+bool timedOut(const QString &sqlState)
+{
+    return sqlState == u"HYT00" || sqlState == u"57014";
+}
+
 } // namespace
 
 bool OdbcClient::connectionDead() const
@@ -256,8 +264,12 @@ auto OdbcClient::answered(Work &&work) -> decltype(work())
         return work();
     } catch (const EDatabaseError &e) {
         const bool silent = watch.fired();
-        if (!silent && !lost_ && !connectionLost(e.sqlState()) && !connectionDead())
+        if (!silent && !lost_ && !connectionLost(e.sqlState()) && !connectionDead()) {
+            if (queryTimeoutSeconds_ > 0 && timedOut(e.sqlState()))
+                throw EDatabaseError(messages::CommandTimedOut.arg(queryTimeoutSeconds_) + u'\n' + e.message(),
+                                     e.sqlState(), e.nativeCode());
             throw;
+        }
         close();
         lost_ = true;
         const QString what = silent

@@ -104,7 +104,7 @@ public:
     EDatabaseError error() const
     {
         if (passed_)
-            return EDatabaseError(QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (%1 s)").arg(seconds_));
+            return EDatabaseError(messages::CommandTimedOut.arg(seconds_));
         return sqliteError(db_);
     }
 

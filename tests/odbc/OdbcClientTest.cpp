@@ -507,6 +507,46 @@ TEST_P(OdbcServerTest, ALongMessageIsReadWhole)
     }
 }
 
+// The time-out bounds each wait for the server, not the whole read: rows
+// that come steadily, a block at a time, are read whole in longer than the
+// time-out, while a block that keeps the server busy past it ends the read.
+TEST_P(OdbcServerTest, TheCommandTimeOutLimitsEachWaitForRowsNotTheWholeRead)
+{
+    open();
+    constexpr int Rows = 300000;
+    // Each row costs the server `turns` turns of a loop; set from this
+    // machine's speed so that the whole read lasts about three seconds and
+    // each block of rows a small part of that.
+    auto command = [](qint64 turns, int slowRow) {
+        return u"select g, (select count(*) from generate_series(1, %1 + g * 0)) as turns,"
+               " case when g = %2 then pg_sleep(30) end as wait from generate_series(1, %3) as g"_s
+            .arg(turns)
+            .arg(slowRow)
+            .arg(Rows);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    client.execute(command(10, 0));
+    const qint64 turns = std::max<qint64>(10, 10 * 3000 / std::max<qint64>(clock.elapsed(), 1));
+    client.setCommandTimeout(1);
+    clock.restart();
+    const auto steady = client.execute(command(turns, 0));
+    ASSERT_GT(clock.elapsed(), 1000) << "the read must last longer than the time-out to show anything";
+    ASSERT_EQ(steady->rows.idCount(), RowStore::RowId(Rows));
+    EXPECT_EQ(steady->rows.value(Rows - 1, 1), Value::integer(turns));
+
+    // Row 100,000 keeps the server busy for half a minute: the time-out
+    // message, in German before the driver's.
+    qint64 seen = 0;
+    client.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
+    clock.restart();
+    const QString m = message([&] { client.execute(command(0, 100000)); });
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(m.startsWith(u"Das Zeitlimit der Abfrage ist abgelaufen (1 s)\n"_s)) << m.toStdString();
+    EXPECT_GT(seen, 0) << "told the rows read before";
+    EXPECT_LT(seen, 100000);
+}
+
 // PostgreSQL has no "=" for json, xml or points: such a column is compared
 // as text, so its row is written and deleted as read, and a change by
 // someone else is found.
