@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "bench/BenchDatabase.h"
 #include "data/LookupIndex.h"
+#include "data/SearchCriterion.h"
 #include "data/module/Zelmdata.h"
 #include "windows/ZelmAdressen.h"
 #include "windows/ZelmArtikel.h"
@@ -55,11 +56,13 @@ std::unique_ptr<TData> openModule(bool keys)
     return module;
 }
 
-// Waits for the workers: ordering by a prepared key takes their work over.
+// Runs the event loop until the workers' keys are taken over, which they
+// are as soon as they are done.
 void waitForKeys(TData &module)
 {
-    LookupIndex::Of(*module.N_adressen).SetSort(QStringLiteral("Na2"));
-    LookupIndex::Of(*module.N_Artikel).SetSort(QStringLiteral("KuBez1"));
+    for (TDataSet *ds : {static_cast<TDataSet *>(module.N_adressen), static_cast<TDataSet *>(module.N_Artikel)})
+        while (LookupIndex::Of(*ds).Building())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct Opening
@@ -132,7 +135,7 @@ std::unique_ptr<Windows> windows;
 struct Keystroke
 {
     double searched = 0, bare = 0; // seconds
-    bool waited = false;           // keys still being ordered at the key press
+    bool early = false;            // keys not ready at the key press: answered by a pass over the rows
 };
 std::map<std::string, Keystroke> single; // one-off keystrokes
 std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> series; // later keystrokes
@@ -174,7 +177,7 @@ Keystroke typeLast(QLineEdit *box, TDBGrid *grid, TDataSet *ds, const char *text
     for (std::size_t i = 0; i + 1 < s.size(); ++i)
         QTest::keyClick(box, s[i]);
     Keystroke k;
-    k.waited = LookupIndex::Of(*ds).Building();
+    k.early = LookupIndex::Of(*ds).Building();
     k.searched = press(box, grid, s.back());
     const TBookmark found = ds->Bookmark();
     k.bare = pressBare(ds, grid, s.back(), found);
@@ -196,6 +199,42 @@ void FirstKeystrokes()
     single["Adressen, erste zurueck nach Name"] = typeLast(w.addresses->suchADR, w.addresses->DBGrid1, w.module->N_adressen, "Sch");
     w.articles->kubez->setChecked(true);
     single["Artikel, erste zurueck nach Kurzbez."] = typeLast(w.articles->suche, w.articles->DBGrid1, w.module->N_Artikel, "Ba");
+    // Later keystrokes come with the keys taken over, as the event loop does
+    // between a user's keys.
+    waitForKeys(*w.module);
+}
+
+// The pass over the rows that answers a keystroke before the keys are
+// ready, on its own: a common beginning, a rare one and a miss per key.
+std::map<std::string, std::vector<double>> passes;
+
+void Passes()
+{
+    Windows &w = *windows;
+    const struct
+    {
+        TDataSet *ds;
+        const char *field, *name;
+        QStringList values;
+    } keys[] = {
+        {w.module->N_adressen, "Na2", "Adressen, Na2", {"M", "Sch", "Zzz"}},
+        {w.module->N_adressen, "AdrNr", "Adressen, AdrNr", {"5", "500000", "-1"}},
+        {w.module->N_Artikel, "KuBez1", "Artikel, KuBez1", {"B", "Ba", "Zzz"}},
+        {w.module->N_Artikel, "ArtNr", "Artikel, ArtNr", {"1", "12345", "Zzz"}},
+    };
+    for (const auto &k : keys) {
+        LookupIndex &index = LookupIndex::Of(*k.ds);
+        const TField *field = k.ds->FieldByName(QString::fromUtf8(k.field));
+        index.SetSort(field->FieldName());
+        for (int run = 0; run < 10; ++run)
+            for (const QString &value : k.values) {
+                const QString criterion = BuildSearchCriterion(field->FieldName(), field->DataType(), value, true);
+                QElapsedTimer clock;
+                clock.start();
+                benchmark::DoNotOptimize(index.ScanFirst(criterion));
+                passes[k.name].push_back(clock.nsecsElapsed() / 1e9);
+            }
+    }
 }
 
 // Later keystrokes: texts typed key by key, each key measured.
@@ -302,6 +341,7 @@ int main(int argc, char **argv)
 
     // The first keystrokes come first, on a module nobody searched before.
     FirstKeystrokes();
+    Passes();
     for (int which = 0; which < 4; ++which)
         benchmark::RegisterBenchmark(("Tastendruck/" + std::to_string(which)).c_str(), LaterKeystrokes, which)
             ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
@@ -309,6 +349,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows.reset();
     // The openings last, with no other module holding memory.
     Openings();
 
@@ -317,7 +358,7 @@ int main(int argc, char **argv)
     double worst = 0;
     for (const auto &[name, k] : single) {
         std::printf("  %-38s %7.2f ms %7.2f ms %8.2f%s\n", name.c_str(), k.searched * 1e3, k.bare * 1e3,
-                    k.searched / k.bare, k.waited ? "  (Schluessel noch in Arbeit)" : "");
+                    k.searched / k.bare, k.early ? "  (vor den Schluesseln: Durchlauf)" : "");
         worst = std::max(worst, k.searched);
     }
     for (const auto &[name, s] : series) {
@@ -329,6 +370,10 @@ int main(int argc, char **argv)
         worst = std::max(worst, slowest);
     }
     std::printf("  langsamste Taste                       %7.2f ms   (Ziel <= 16 ms)\n", worst * 1e3);
+    std::printf("\nDurchlauf ueber die Zeilen, der vor den Schluesseln antwortet (ohne Zeichnen):\n");
+    for (const auto &[name, times] : passes)
+        std::printf("  %-38s %7.2f ms   (Median; langsamste %.2f ms)\n", name.c_str(), median(times) * 1e3,
+                    *std::max_element(times.begin(), times.end()) * 1e3);
     if (!posts.keyed.empty() && !posts.bare.empty()) {
         std::printf("\nPost eines Namens auf N_adressen (Median):\n");
         std::printf("  mit geordneten Schluesseln  %8.1f us\n", median(posts.keyed) * 1e6);

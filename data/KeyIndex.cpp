@@ -14,9 +14,6 @@
 
 namespace {
 
-// Blocks are made this full and split in two when they outgrow twice that.
-constexpr std::size_t BlockSize = 512;
-
 std::string_view TextOf(const CellView &cell)
 {
     return std::string_view(cell.data, std::size_t(cell.size));
@@ -94,21 +91,67 @@ std::optional<Number> CellNumber(const CellView &cell)
     }
 }
 
+// What a criterion asks of a key: a text folded, which the key's text,
+// folded, begins with or equals; or a number it equals (none: the criterion
+// writes no number and nothing matches).
+struct Wanted
+{
+    bool prefix = false;
+    std::string folded;
+    std::optional<Number> number;
+};
+
+Wanted WantedBy(KeyIndex::Kind kind, const SearchCriterion &c)
+{
+    Wanted w;
+    if (kind == KeyIndex::Kind::Number) {
+        if (!c.delimiter.isNull() || c.test != SearchCriterion::Test::Equals)
+            Unusable(c);
+        const QByteArray digits = c.value.toUtf8();
+        w.number = ReadNumber(std::string_view(digits.constData(), std::size_t(digits.size())));
+        return w;
+    }
+    if (c.delimiter.isNull())
+        Unusable(c);
+    w.folded = FoldedUtf8(c.value);
+    w.prefix = c.test == SearchCriterion::Test::BeginsWith;
+    return w;
+}
+
+// <0, 0, >0 as two texts order by the lists' collation.
+int CollationOrder(std::string_view a, std::string_view b)
+{
+    return latin1GeneralCompare(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size()));
+}
+
+// The work for 0 <= i < count, the first on this thread, each other on a
+// thread of its own.
+void InParallel(std::size_t count, const std::function<void(std::size_t)> &work)
+{
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < count; ++i)
+        threads.emplace_back(work, i);
+    if (count > 0)
+        work(0);
+    for (std::thread &t : threads)
+        t.join();
+}
+
+
 } // namespace
 
 KeyIndex::KeyIndex(Kind kind, First first, int column, std::shared_ptr<const Labels> labels)
-    : kind_(kind), first_(first), column_(column), labels_(std::move(labels))
+    : kind_(kind), first_(first), column_(column), labels_(std::move(labels)),
+      entries_([this](const Entry &a, const Entry &b) { return before(a, b); },
+               [this](RowId a, RowId b) { return firstBefore(a, b); })
 {
 }
 
 void KeyIndex::grow(RowId idCount)
 {
-    if (blockOf_.size() >= idCount)
-        return;
-    blockOf_.resize(idCount, nullptr);
-    if (kind_ == Kind::Text)
+    if (kind_ == Kind::Text && text_.size() < idCount)
         text_.resize(idCount);
-    else
+    if (kind_ == Kind::Number && number_.size() < idCount)
         number_.resize(idCount);
 }
 
@@ -135,13 +178,8 @@ bool KeyIndex::before(const Entry &a, const Entry &b) const
 {
     if (a.head != b.head)
         return a.head < b.head;
-    int c = 0;
-    if (kind_ == Kind::Text) {
-        c = CompareFoldedTexts(text_[a.row], text_[b.row]);
-    } else {
-        const Number &x = number_[a.row], &y = number_[b.row];
-        c = CompareNumbers(x, y);
-    }
+    const int c = kind_ == Kind::Text ? CompareFoldedTexts(text_[a.row], text_[b.row])
+                                      : CompareNumbers(number_[a.row], number_[b.row]);
     if (c != 0)
         return c < 0;
     return label(a.row) < label(b.row);
@@ -151,31 +189,15 @@ bool KeyIndex::before(const Entry &a, const Entry &b) const
 bool KeyIndex::firstBefore(RowId a, RowId b) const
 {
     if (first_ == First::InKeyOrder) {
-        int c = 0;
-        if (kind_ == Kind::Text) {
-            const std::string_view x = text_[a], y = text_[b];
-            c = latin1GeneralCompare(x.data(), qsizetype(x.size()), y.data(), qsizetype(y.size()));
-        } else {
-            const Number &x = number_[a], &y = number_[b];
-            c = CompareNumbers(x, y);
-        }
+        const int c = kind_ == Kind::Text ? CollationOrder(text_[a], text_[b]) : CompareNumbers(number_[a], number_[b]);
         if (c != 0)
             return c < 0;
     }
     return label(a) < label(b);
 }
 
-void KeyIndex::findFirstOfBlock(Block &block) const
-{
-    RowId first = block.entries.front().row;
-    for (const Entry &e : block.entries)
-        if (firstBefore(e.row, first))
-            first = e.row;
-    block.first = first;
-}
-
 void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
-                     const std::atomic_bool &cancel)
+                     std::size_t threads, const std::atomic_bool &cancel)
 {
     grow(idCount);
     struct Sortable
@@ -205,10 +227,10 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
     };
     // The rows in parts, each read, folded and sorted on a thread of its
     // own; then merged two by two, also side by side.
-    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t parts = std::max<std::size_t>(threads, 1);
     const std::size_t per = (rows.size() + parts - 1) / parts;
     std::vector<Part> part(parts);
-    auto sortPart = [&](std::size_t p) {
+    InParallel(parts, [&](std::size_t p) {
         Part &into = part[p];
         const std::size_t from = std::min(rows.size(), p * per), to = std::min(rows.size(), from + per);
         into.entries.reserve(to - from);
@@ -234,23 +256,13 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
             }
         }
         std::sort(into.entries.begin(), into.entries.end(), less);
-    };
-    auto inParallel = [](std::size_t count, const std::function<void(std::size_t)> &work) {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 1; i < count; ++i)
-            threads.emplace_back(work, i);
-        if (count > 0)
-            work(0);
-        for (std::thread &t : threads)
-            t.join();
-    };
-    inParallel(parts, sortPart);
+    });
     std::vector<std::vector<Sortable>> runs;
     for (Part &p : part)
         runs.push_back(std::move(p.entries));
     while (runs.size() > 1 && !cancel.load(std::memory_order_relaxed)) {
         std::vector<std::vector<Sortable>> merged((runs.size() + 1) / 2);
-        inParallel(merged.size(), [&](std::size_t i) {
+        InParallel(merged.size(), [&](std::size_t i) {
             if (2 * i + 1 == runs.size()) {
                 merged[i] = std::move(runs[2 * i]);
                 return;
@@ -263,143 +275,52 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
     }
     if (cancel.load(std::memory_order_relaxed) || runs.empty())
         return;
-    const std::vector<Sortable> &entries = runs.front();
-
-    blocks_.clear();
-    for (std::size_t from = 0; from < entries.size(); from += BlockSize) {
-        auto block = std::make_unique<Block>();
-        const std::size_t to = std::min(entries.size(), from + BlockSize);
-        block->entries.reserve(2 * BlockSize);
-        for (std::size_t i = from; i < to; ++i) {
-            block->entries.push_back({entries[i].head, entries[i].row});
-            blockOf_[entries[i].row] = block.get();
-        }
-        findFirstOfBlock(*block);
-        blocks_.push_back(std::move(block));
-    }
+    std::vector<Entry> entries;
+    entries.reserve(runs.front().size());
+    for (const Sortable &e : runs.front())
+        entries.push_back({e.head, e.row});
+    entries_.assign(entries, idCount);
 }
 
 void KeyIndex::add(RowId row, const CellView &cell)
 {
-    grow(std::max<RowId>(RowId(blockOf_.size()), row + 1));
+    grow(row + 1);
     quint64 head = 0;
-    if (!keyOf(row, cell, head))
-        return;
-    const Entry entry{head, row};
-    if (blocks_.empty())
-        blocks_.push_back(std::make_unique<Block>());
-    // The first block whose last entry is not before the new one, else the last.
-    std::size_t b = std::size_t(std::partition_point(blocks_.begin(), blocks_.end(),
-                                                     [&](const std::unique_ptr<Block> &x) {
-                                                         return !x->entries.empty() && before(x->entries.back(), entry);
-                                                     })
-                                - blocks_.begin());
-    if (b == blocks_.size())
-        --b;
-    Block &block = *blocks_[b];
-    const auto at = std::lower_bound(block.entries.begin(), block.entries.end(), entry,
-                                     [this](const Entry &x, const Entry &y) { return before(x, y); });
-    block.entries.insert(at, entry);
-    blockOf_[row] = &block;
-    if (block.entries.size() == 1 || firstBefore(row, block.first))
-        block.first = row;
-    if (block.entries.size() > 2 * BlockSize) {
-        auto half = std::make_unique<Block>();
-        half->entries.reserve(2 * BlockSize);
-        half->entries.assign(block.entries.begin() + std::ptrdiff_t(BlockSize), block.entries.end());
-        block.entries.resize(BlockSize);
-        for (const Entry &e : half->entries)
-            blockOf_[e.row] = half.get();
-        findFirstOfBlock(block);
-        findFirstOfBlock(*half);
-        blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(half));
-    }
+    if (keyOf(row, cell, head))
+        entries_.insert({head, row});
 }
 
 void KeyIndex::remove(RowId row)
 {
-    if (row >= blockOf_.size() || !blockOf_[row])
-        return;
-    Block &block = *blockOf_[row];
-    blockOf_[row] = nullptr;
-    std::erase_if(block.entries, [row](const Entry &e) { return e.row == row; });
-    if (block.entries.empty()) {
-        std::erase_if(blocks_, [&block](const std::unique_ptr<Block> &x) { return x.get() == &block; });
-        return;
-    }
-    if (block.first == row)
-        findFirstOfBlock(block);
-}
-
-// Where the entries for which before() holds end: before() must hold for
-// the entries up to some place and for none after it.
-template <class Pred>
-KeyIndex::Position KeyIndex::partitionPoint(Pred before) const
-{
-    const std::size_t b = std::size_t(
-        std::partition_point(blocks_.begin(), blocks_.end(),
-                             [&](const std::unique_ptr<Block> &x) { return before(x->entries.back()); })
-        - blocks_.begin());
-    if (b == blocks_.size())
-        return {b, 0};
-    const auto &entries = blocks_[b]->entries;
-    return {b, std::size_t(std::partition_point(entries.begin(), entries.end(), before) - entries.begin())};
-}
-
-std::optional<KeyIndex::RowId> KeyIndex::firstBetween(Position from, Position to) const
-{
-    std::optional<RowId> first;
-    auto consider = [&](RowId row) {
-        if (!first || firstBefore(row, *first))
-            first = row;
-    };
-    for (std::size_t b = from.block; b <= to.block && b < blocks_.size(); ++b) {
-        const auto &entries = blocks_[b]->entries;
-        const std::size_t begin = b == from.block ? from.at : 0;
-        const std::size_t end = b == to.block ? to.at : entries.size();
-        if (begin == 0 && end == entries.size()) {
-            consider(blocks_[b]->first);
-            continue;
-        }
-        for (std::size_t i = begin; i < end; ++i)
-            consider(entries[i].row);
-    }
-    return first;
+    entries_.erase(row);
 }
 
 std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) const
 {
+    const Wanted w = WantedBy(kind_, c);
     if (kind_ == Kind::Number) {
-        if (!c.delimiter.isNull() || c.test != SearchCriterion::Test::Equals)
-            Unusable(c);
-        const QByteArray digits = c.value.toUtf8();
-        const auto wanted = ReadNumber(std::string_view(digits.constData(), std::size_t(digits.size())));
-        if (!wanted)
+        if (!w.number)
             return std::nullopt;
-        const quint64 head = NumberHead(wanted->real);
+        const quint64 head = NumberHead(w.number->real);
         auto compare = [&](const Entry &e) {
             if (e.head != head)
                 return e.head < head ? -1 : 1;
-            const Number &x = number_[e.row];
-            return CompareNumbers(x, *wanted);
+            return CompareNumbers(number_[e.row], *w.number);
         };
-        return firstBetween(partitionPoint([&](const Entry &e) { return compare(e) < 0; }),
-                            partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
+        return entries_.firstBetween(entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0; }),
+                                     entries_.partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
     }
 
-    if (c.delimiter.isNull())
-        Unusable(c);
-    const std::string folded = FoldedUtf8(c.value);
-    const std::string_view wanted(folded);
+    const std::string_view wanted(w.folded);
     const quint64 head = HeadOfFolded(wanted);
     auto compare = [&](const Entry &e) {
         if (e.head != head)
             return e.head < head ? -1 : 1;
         return CompareFolded(text_[e.row], wanted);
     };
-    const Position from = partitionPoint([&](const Entry &e) { return compare(e) < 0; });
-    if (c.test == SearchCriterion::Test::Equals)
-        return firstBetween(from, partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
+    const auto from = entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0; });
+    if (!w.prefix)
+        return entries_.firstBetween(from, entries_.partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
     // The keys that begin with the text follow those before it.
     const quint64 mask = wanted.size() >= 8 ? ~quint64(0)
                          : wanted.empty()  ? 0
@@ -408,7 +329,75 @@ std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) con
         return wanted.size() <= 8 ? (e.head & mask) == head
                                   : e.head == head && BeginsWithFolded(text_[e.row], wanted);
     };
-    return firstBetween(from, partitionPoint([&](const Entry &e) { return compare(e) < 0 || begins(e); }));
+    return entries_.firstBetween(from,
+                                 entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0 || begins(e); }));
+}
+
+std::optional<KeyIndex::RowId> KeyIndex::scanFirst(Kind kind, First first, const SearchCriterion &c,
+                                                   const std::vector<RowId> &rows, const RowStore &store, int column)
+{
+    const Wanted w = WantedBy(kind, c);
+    if (kind == Kind::Number && !w.number)
+        return std::nullopt;
+    // The best match so far, by its place in the list and its key.
+    struct Match
+    {
+        std::size_t at;
+        std::string_view text;
+        Number number;
+    };
+    auto better = [&](const Match &a, const Match &b) {
+        if (first == First::InKeyOrder) {
+            const int c = kind == Kind::Text ? CollationOrder(a.text, b.text) : CompareNumbers(a.number, b.number);
+            if (c != 0)
+                return c < 0;
+        }
+        return a.at < b.at;
+    };
+    // The rows in chunks taken in list order by whichever thread is free;
+    // for the first in the list, none after a chunk that has a match.
+    constexpr std::size_t Chunk = 16384;
+    const std::size_t count = rows.size();
+    std::atomic_size_t next(0), firstFound(count);
+    // As many threads as a pass over a million rows is worth.
+    std::vector<std::optional<Match>> best(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
+    InParallel(best.size(), [&](std::size_t t) {
+        std::optional<Match> &mine = best[t];
+        for (std::size_t from; (from = next.fetch_add(Chunk)) < count;) {
+            if (first == First::InList && from > firstFound.load())
+                return;
+            for (std::size_t i = from, to = std::min(count, from + Chunk); i < to; ++i) {
+                const CellView cell = store.cell(rows[i], column);
+                Match m{i, {}, {}};
+                if (kind == Kind::Text) {
+                    if (cell.type != Value::Type::Text)
+                        continue;
+                    m.text = TextOf(cell);
+                    if (!(w.prefix ? BeginsWithFolded(m.text, w.folded) : CompareFolded(m.text, w.folded) == 0))
+                        continue;
+                } else {
+                    const auto n = CellNumber(cell);
+                    if (!n || CompareNumbers(*n, *w.number) != 0)
+                        continue;
+                    m.number = *n;
+                }
+                if (!mine || better(m, *mine))
+                    mine = m;
+                if (first == First::InList) {
+                    for (std::size_t found = firstFound.load(); i < found && !firstFound.compare_exchange_weak(found, i);)
+                        ;
+                    break;
+                }
+            }
+        }
+    });
+    std::optional<Match> found;
+    for (const auto &m : best)
+        if (m && (!found || better(*m, *found)))
+            found = m;
+    if (!found)
+        return std::nullopt;
+    return rows[found->at];
 }
 
 QString KeyIndex::fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const
@@ -417,36 +406,14 @@ QString KeyIndex::fault(const std::vector<RowId> &rows, const std::function<Cell
     for (const RowId row : rows) {
         const CellView cell = cellAt(row);
         const bool hasKey = kind_ == Kind::Text ? cell.type == Value::Type::Text : CellNumber(cell).has_value();
-        const bool inIndex = row < blockOf_.size() && blockOf_[row];
+        const bool inIndex = entries_.contains(row);
         if (hasKey != inIndex)
             return QStringLiteral("Zeile %1: %2 im Index").arg(row).arg(inIndex ? "zu Unrecht" : "nicht");
         if (!hasKey)
             continue;
         ++keyed;
-        if (kind_ == Kind::Text ? text_[row] != TextOf(cell)
-                                : CompareNumbers(*CellNumber(cell), number_[row]) != 0)
+        if (kind_ == Kind::Text ? text_[row] != TextOf(cell) : CompareNumbers(*CellNumber(cell), number_[row]) != 0)
             return QStringLiteral("Zeile %1: veralteter Schlüssel im Index").arg(row);
     }
-    std::size_t entries = 0;
-    const Entry *previous = nullptr;
-    for (const auto &block : blocks_) {
-        if (block->entries.empty())
-            return QStringLiteral("leerer Block");
-        RowId first = block->entries.front().row;
-        for (const Entry &e : block->entries) {
-            ++entries;
-            if (blockOf_[e.row] != block.get())
-                return QStringLiteral("Zeile %1: falscher Block").arg(e.row);
-            if (previous && !before(*previous, e))
-                return QStringLiteral("Zeile %1 nicht nach Zeile %2 geordnet").arg(e.row).arg(previous->row);
-            if (firstBefore(e.row, first))
-                first = e.row;
-            previous = &e;
-        }
-        if (first != block->first)
-            return QStringLiteral("Block mit falscher erster Zeile %1 statt %2").arg(block->first).arg(first);
-    }
-    if (entries != keyed)
-        return QStringLiteral("%1 Einträge für %2 Zeilen").arg(entries).arg(keyed);
-    return {};
+    return entries_.fault(keyed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/OrderedBlocks.h"
 #include "data/SearchCriterion.h"
 #include "data/client/RowStore.h"
 
@@ -22,9 +23,8 @@
 // texts (case-blind, ß as ss, an umlaut beside its base letter but not equal
 // to it), equal keys in the list's order.
 //
-// The entries lie in blocks of a few hundred, each knowing which of its rows
-// comes first, so a search costs a few steps per block and adding or removing
-// a row touches one block: neither scans the rows.
+// The entries lie in OrderedBlocks, so a search costs a few steps per block
+// and adding or removing a row touches one block: neither scans the rows.
 class KeyIndex
 {
 public:
@@ -49,10 +49,10 @@ public:
 
     int column() const { return column_; }
 
-    // Orders the rows given in list order, reading their cells with cellAt.
-    // Stops early, unfinished, once cancel is set.
+    // Orders the rows given in list order, reading their cells with cellAt,
+    // on as many threads as given. Stops early, unfinished, once cancel is set.
     void build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
-               const std::atomic_bool &cancel);
+               std::size_t threads, const std::atomic_bool &cancel);
 
     // A row with its key as the cell now holds it (a NULL or, for a number
     // key, a cell that is no number gets no entry); and a row taken out. The
@@ -66,44 +66,32 @@ public:
     // Raises EDatabaseError for a criterion of any other form.
     std::optional<RowId> findFirst(const SearchCriterion &criterion) const;
 
+    // The row findFirst gives for the same key, found by a pass over the
+    // rows instead, with no index: the rows given in list order, their keys
+    // in the column of the store, read on several threads at once. For a
+    // search that comes before the index is ready.
+    static std::optional<RowId> scanFirst(Kind kind, First first, const SearchCriterion &criterion,
+                                          const std::vector<RowId> &rows, const RowStore &store, int column);
+
     // What is wrong with the index against the rows in list order, read with
     // cellAt; empty when nothing is.
     QString fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const;
 
 private:
-    struct Entry
-    {
-        quint64 head; // the folded text's first eight bytes, or the number's order-keeping bits
-        RowId row;
-    };
-    struct Block
-    {
-        std::vector<Entry> entries;
-        RowId first = 0; // the row of the block that comes first
-    };
-    struct Position
-    {
-        std::size_t block, at;
-    };
+    using Entry = OrderedBlocks::Entry;
 
     quint64 label(RowId row) const { return (*labels_)[row]; }
     bool keyOf(RowId row, const CellView &cell, quint64 &head);
     bool before(const Entry &a, const Entry &b) const;
     bool firstBefore(RowId a, RowId b) const;
-    void findFirstOfBlock(Block &block) const;
-    template <class Pred>
-    Position partitionPoint(Pred before) const;
-    std::optional<RowId> firstBetween(Position from, Position to) const;
     void grow(RowId idCount);
 
     Kind kind_;
     First first_;
     int column_;
     std::shared_ptr<const Labels> labels_;
-    // By row id: the key (only meaningful while the row has an entry) and
-    // the block that holds the row's entry.
+    // By row id: the key, only meaningful while the row has an entry.
     std::vector<std::string_view> text_;
     std::vector<Number> number_;
-    std::vector<Block *> blockOf_;
-    std::vector<std::unique_ptr<Block>> blocks_;
+    OrderedBlocks entries_;
 };

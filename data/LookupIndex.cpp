@@ -1,11 +1,21 @@
 #include "data/LookupIndex.h"
 
-#include "data/SearchCriterion.h"
 #include "data/TDataSet.h"
 #include "data/client/Messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
+
+namespace {
+
+std::size_t AllThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 LookupIndex::LookupIndex(TDataSet &dataSet) : QObject(&dataSet), dataSet_(dataSet), open_(dataSet.Active())
 {
@@ -58,19 +68,13 @@ std::optional<LookupIndex::KeyToBuild> LookupIndex::KeyFor(const QString &fieldN
                       inList ? KeyIndex::First::InList : KeyIndex::First::InKeyOrder, field->ColumnIndex()};
 }
 
-std::vector<TBookmark> LookupIndex::ListOrder() const
-{
-    std::vector<TBookmark> order(std::size_t(dataSet_.RecordCount()));
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = dataSet_.RowIdAt(int(i));
-    return order;
-}
-
 // On a worker, or inline: new labels from the order unless labels are
-// given, then every key on a thread of its own.
+// given, then every key on threads of its own, all of them on about as many
+// threads as given.
 LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> result, std::vector<const char *> records,
                                           std::vector<TBookmark> order, std::vector<KeyToBuild> keys,
-                                          std::shared_ptr<KeyIndex::Labels> labels, const std::atomic_bool &cancel)
+                                          std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
+                                          const std::atomic_bool &cancel)
 {
     Built built;
     if (!labels) {
@@ -81,11 +85,12 @@ LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> resul
     }
     built.labels = labels;
     const auto idCount = TBookmark(records.size());
+    const std::size_t perKey = std::max<std::size_t>(1, threads / std::max<std::size_t>(1, keys.size()));
     auto build = [&](const KeyToBuild &k) {
         auto index = std::make_unique<KeyIndex>(k.kind, k.first, k.column, labels);
         const int column = k.column;
         index->build(order, idCount, [&records, column](TBookmark row) { return RowStore::cellOf(records[row], column); },
-                     cancel);
+                     perKey, cancel);
         return index;
     };
     std::vector<std::future<std::unique_ptr<KeyIndex>>> others;
@@ -118,15 +123,31 @@ void LookupIndex::StartBuilding()
     if (!keys_.empty()) {
         // Added to keys that are kept already, with their labels.
         std::atomic_bool never(false);
-        Built built = BuildKeys(result_, result_->rows.records(), ListOrder(), keys, labels_, never);
+        Built built = BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
         for (Key &k : built.keys)
             keys_.push_back(std::move(k));
         return;
     }
     cancel_ = std::make_shared<std::atomic_bool>(false);
-    build_ = std::async(std::launch::async, [result = result_, records = result_->rows.records(),
-                                             order = ListOrder(), keys, cancel = cancel_]() mutable {
-        return BuildKeys(std::move(result), std::move(records), std::move(order), std::move(keys), nullptr, *cancel);
+    for (const KeyToBuild &k : keys)
+        building_ << k.fieldName;
+    // Half the machine's threads, so that the program's own thread and a
+    // search that passes over the rows meanwhile keep the other half. The
+    // keys are taken over on this thread once it gets round to it; a build
+    // stopped meanwhile is followed by a later one or none.
+    const quint64 build = ++builds_;
+    build_ = std::async(std::launch::async, [this, build, result = result_, records = result_->rows.records(),
+                                             order = dataSet_.RowOrder(), keys, cancel = cancel_]() mutable {
+        Built built = BuildKeys(std::move(result), std::move(records), std::move(order), std::move(keys), nullptr,
+                                AllThreads() / 2, *cancel);
+        QMetaObject::invokeMethod(
+            this,
+            [this, build] {
+                if (build == builds_)
+                    TakeOverBuilt();
+            },
+            Qt::QueuedConnection);
+        return built;
     });
 }
 
@@ -136,6 +157,7 @@ void LookupIndex::TakeOverBuilt()
         return;
     Built built = build_.get();
     cancel_.reset();
+    building_.clear();
     labels_ = std::move(built.labels);
     for (Key &k : built.keys)
         keys_.push_back(std::move(k));
@@ -153,6 +175,7 @@ void LookupIndex::StopBuilding()
     build_.wait();
     build_ = {};
     cancel_.reset();
+    building_.clear();
     missed_.clear();
 }
 
@@ -160,8 +183,7 @@ void LookupIndex::Release()
 {
     StopBuilding();
     sort_.clear();
-    current_ = nullptr;
-    currentField_.clear();
+    sortKey_.reset();
     keys_.clear();
     labels_.reset();
     result_.reset();
@@ -177,25 +199,27 @@ void LookupIndex::SetSort(const QString &orderText)
     if (!field)
         dataSet_.DatabaseError(messages::FieldNotFound.arg(name));
     sort_.clear();
-    current_ = nullptr;
-    currentField_.clear();
+    sortKey_.reset();
     const auto key = KeyFor(field->FieldName());
     if (!key)
         dataSet_.DatabaseError(QStringLiteral("Nach dem Feld '%1' kann nicht gesucht werden").arg(field->FieldName()));
-    TakeOverBuilt();
-    auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key &k) { return k.fieldName == key->fieldName; });
-    if (it == keys_.end()) {
+    if (!Kept(key->fieldName) && !building_.contains(key->fieldName)) {
+        TakeOverBuilt();
         if (!labels_)
             Relabel();
         result_ = dataSet_.SharedResult();
         std::atomic_bool never(false);
-        Built built = BuildKeys(result_, result_->rows.records(), ListOrder(), {*key}, labels_, never);
+        Built built = BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
         keys_.push_back(std::move(built.keys.front()));
-        it = keys_.end() - 1;
     }
-    current_ = it->index.get();
-    currentField_ = it->fieldName;
+    sortKey_ = key;
     sort_ = orderText;
+}
+
+KeyIndex *LookupIndex::Kept(const QString &fieldName)
+{
+    auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key &k) { return k.fieldName == fieldName; });
+    return it == keys_.end() ? nullptr : it->index.get();
 }
 
 // Spaced evenly, so that many rows can be inserted between two before the
@@ -279,12 +303,34 @@ void LookupIndex::RowRemoved(TBookmark row)
 
 // ---------------------------------------------------------------- search
 
+SearchCriterion LookupIndex::CriterionOnSortKey(const QString &criterion) const
+{
+    SearchCriterion c = SearchCriterion::Parse(criterion);
+    if (!sortKey_ || c.fieldName.compare(sortKey_->fieldName, Qt::CaseInsensitive) != 0)
+        throw EDatabaseError(messages::CriterionUnusable.arg(criterion));
+    return c;
+}
+
 std::optional<TBookmark> LookupIndex::FindFirst(const QString &criterion)
 {
-    const SearchCriterion c = SearchCriterion::Parse(criterion);
-    if (!current_ || c.fieldName.compare(currentField_, Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(messages::CriterionUnusable.arg(criterion));
-    return current_->findFirst(c);
+    const SearchCriterion c = CriterionOnSortKey(criterion);
+    KeyIndex *index = Kept(sortKey_->fieldName);
+    if (!index) {
+        // Being ordered: the workers' result if it has come, else the pass.
+        if (Building() && build_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return ScanFirst(criterion);
+        TakeOverBuilt();
+        index = Kept(sortKey_->fieldName);
+        Q_ASSERT(index);
+    }
+    return index->findFirst(c);
+}
+
+std::optional<TBookmark> LookupIndex::ScanFirst(const QString &criterion) const
+{
+    const SearchCriterion c = CriterionOnSortKey(criterion);
+    return KeyIndex::scanFirst(sortKey_->kind, sortKey_->first, c, dataSet_.RowOrder(), dataSet_.Result()->rows,
+                               sortKey_->column);
 }
 
 QString LookupIndex::Fault()
@@ -292,7 +338,7 @@ QString LookupIndex::Fault()
     TakeOverBuilt();
     if (keys_.empty())
         return {};
-    const std::vector<TBookmark> order = ListOrder();
+    const std::vector<TBookmark> &order = dataSet_.RowOrder();
     quint64 previous = 0;
     for (const TBookmark row : order) {
         const quint64 label = row < labels_->size() ? (*labels_)[row] : 0;

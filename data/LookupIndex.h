@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/KeyIndex.h"
+#include "data/SearchCriterion.h"
 #include "data/TField.h"
 
 #include <QObject>
@@ -20,13 +21,14 @@ struct ResultSet;
 // that a search costs a few steps, never a pass over the rows.
 //
 // The key fields named by Prepare are ordered on worker threads as soon as
-// the data set opens, over the rows as they were at that moment, all at once:
-// neither the first search nor a switch of the key has to wait for it. A
-// search that comes before they are ready waits for them. Every key ordered
-// so far follows each post, insert and delete, which the data set announces
-// row by row (RowStored, RowRemoved); what happens to the rows while the
-// workers run is caught up with when their work is taken over. Closing the
-// data set lets go of everything.
+// the data set opens, over the rows as they were at that moment, all at once,
+// so that a switch of the key costs nothing. A search that comes before they
+// are ready does not wait for them: it passes over the rows as they are now
+// (KeyIndex::scanFirst), which finds the row the ordered key will find. Every
+// key ordered so far follows each post, insert and delete, which the data set
+// announces row by row (RowStored, RowRemoved); what happens to the rows while
+// the workers run is caught up with when their work is taken over. Closing
+// the data set lets go of everything.
 class LookupIndex : public QObject
 {
     Q_OBJECT
@@ -45,23 +47,28 @@ public:
     // when the data set is open already, from now on. Names that the data
     // set has no text or number field for are passed over.
     void Prepare(const QStringList &keyFields);
-    // Whether workers are still ordering keys.
+    // Whether workers are ordering keys, or have and their keys are not
+    // taken over yet: that happens as soon as the event loop gets round to
+    // it, or at once for a search that finds them done.
     bool Building() const { return build_.valid(); }
 
     // The order text: the key field's name as the order was set ("Na2",
     // "[Kurz Bez]"); empty while there is none.
     QString Sort() const { return sort_; }
     // Orders by the field the order text names (case-blind, square brackets
-    // around a name with blanks): at once for a key ordered already, after
-    // the workers for one they are ordering, else now. Only text and number
-    // fields have an order here; for any other field, or a closed data set,
-    // it raises EDatabaseError and the index has no order.
+    // around a name with blanks): at once for a key ordered already or one
+    // the workers are ordering, else now, after the workers. Only text and
+    // number fields have an order here; for any other field, or a closed data
+    // set, it raises EDatabaseError and the index has no order.
     void SetSort(const QString &orderText);
 
     // The first row that satisfies the criterion on the order's key field
     // (KeyIndex::findFirst); none when no row does. Raises EDatabaseError for
     // a criterion on another field or of any other form.
     std::optional<TBookmark> FindFirst(const QString &criterion);
+    // The row FindFirst finds, found by the pass over the rows that answers
+    // a search before the keys are ready.
+    std::optional<TBookmark> ScanFirst(const QString &criterion) const;
 
     // What is wrong with the labels or any ordered key against the data
     // set's rows as they are now; empty when nothing is. For tests.
@@ -89,10 +96,12 @@ private:
     };
 
     std::optional<KeyToBuild> KeyFor(const QString &fieldName) const;
-    std::vector<TBookmark> ListOrder() const;
+    SearchCriterion CriterionOnSortKey(const QString &criterion) const;
+    KeyIndex *Kept(const QString &fieldName);
     static Built BuildKeys(std::shared_ptr<const ResultSet> result, std::vector<const char *> records,
                            std::vector<TBookmark> order, std::vector<KeyToBuild> keys,
-                           std::shared_ptr<KeyIndex::Labels> labels, const std::atomic_bool &cancel);
+                           std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
+                           const std::atomic_bool &cancel);
     void StartBuilding();
     void TakeOverBuilt();
     void StopBuilding();
@@ -108,8 +117,7 @@ private:
     bool open_ = false;
 
     QString sort_;
-    KeyIndex *current_ = nullptr;
-    QString currentField_;
+    std::optional<KeyToBuild> sortKey_; // the key the order text names
 
     // While open and ordered: the rows (kept alive for the keys' texts), the
     // labels shared by all keys, and the keys.
@@ -117,9 +125,11 @@ private:
     std::shared_ptr<KeyIndex::Labels> labels_;
     std::vector<Key> keys_;
 
-    // The workers' result to come, their stop sign, and the rows stored or
-    // removed meanwhile (true: stored), in their order.
+    // The workers' result to come, the fields they order, their stop sign,
+    // and the rows stored or removed meanwhile (true: stored), in their order.
     std::future<Built> build_;
+    quint64 builds_ = 0; // started so far
+    QStringList building_;
     std::shared_ptr<std::atomic_bool> cancel_;
     std::vector<std::pair<bool, TBookmark>> missed_;
 };

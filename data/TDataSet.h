@@ -90,6 +90,8 @@ public:
 
     // Rows by position, for the grid: RowIdAt(i) for 0 <= i < RecordCount().
     TBookmark RowIdAt(int index) const;
+    // All of them in that order, for a reader that passes over every row.
+    const std::vector<TBookmark> &RowOrder() const { return order_; }
     // Position of the current row in what the controls show: while
     // inserting the new row's position (the rows from there on shift down
     // by one); -1 when there is no current row.

@@ -1,5 +1,6 @@
 #include "data/FindFirstMatch.h"
 #include "data/LookupIndex.h"
+#include "data/SearchCriterion.h"
 #include "data/TADOQuery.h"
 #include "data/TDataLink.h"
 #include "data/TDataSource.h"
@@ -64,6 +65,15 @@ protected:
     bool find(const char *key, const char *value)
     {
         return FindFirstMatch(&query, QString::fromUtf8(key), QString::fromUtf8(value), true);
+    }
+    // The row that the pass over the rows finds, which answers a search
+    // before the keys are ready.
+    std::optional<TBookmark> scanned(const QString &key, const QString &value)
+    {
+        const TField *field = query.FieldByName(key);
+        LookupIndex &index = LookupIndex::Of(query);
+        index.SetSort(CriterionFieldName(field->FieldName()));
+        return index.ScanFirst(BuildSearchCriterion(field->FieldName(), field->DataType(), value, true));
     }
     qint64 adrNr() { return query.FieldByName(QStringLiteral("AdrNr"))->AsLargeInt(); }
     TField *na2() { return query.FieldByName(QStringLiteral("Na2")); }
@@ -149,6 +159,10 @@ TEST_P(Search, AsTheUserTypes)
         EXPECT_EQ(after.count(), s.found ? 1 : 0);
         EXPECT_EQ(changed.count(), s.found ? 1 : 0);
         EXPECT_EQ(moved.count() + state.count(), 0);
+        if (query.FindField(QString::fromUtf8(s.key))) {
+            EXPECT_EQ(scanned(QString::fromUtf8(s.key), QString::fromUtf8(s.value)),
+                      s.found ? std::optional(query.Bookmark()) : std::nullopt);
+        }
     }
     EXPECT_EQ(query.State(), dsBrowse);
     EXPECT_EQ(query.RecordCount(), Rows);
@@ -327,6 +341,7 @@ TEST_P(Search, IndexAgreesWithAPlainScanAfterManyChanges)
                 if (expected >= 0) {
                     ASSERT_EQ(query.CurrentIndex(), expected);
                 }
+                ASSERT_EQ(scanned(key, p), expected >= 0 ? std::optional(query.RowIdAt(expected)) : std::nullopt);
             }
         }
     };

@@ -1,5 +1,6 @@
 #include "data/FindFirstMatch.h"
 #include "data/LookupIndex.h"
+#include "data/SearchCriterion.h"
 #include "data/TADOQuery.h"
 #include "tests/support/BackendQueryTest.h"
 
@@ -39,7 +40,8 @@ protected:
 // Typed one after the other, the first of them at once after the opening,
 // while the keys may still be being ordered. By article number the first in
 // the numbers' own order wins; by short description, which sorts the list,
-// the first in the list.
+// the first in the list. The pass over the rows that answers a search before
+// the keys are ready finds the same rows.
 TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
 {
     struct Step
@@ -76,12 +78,16 @@ TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
         {"KuBez1", "Ach", "A-100"},
     };
     query.Open();
+    LookupIndex &index = LookupIndex::Of(query);
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
-        FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
-        EXPECT_EQ(query.FieldByName(QStringLiteral("ArtNr"))->AsString(), QString::fromUtf8(s.artNr));
+        const TField *key = query.FieldByName(QString::fromUtf8(s.key));
+        const QString criterion = BuildSearchCriterion(key->FieldName(), key->DataType(), QString::fromUtf8(s.value), true);
+        const bool found = FindFirstMatch(&query, key->FieldName(), QString::fromUtf8(s.value), true);
+        EXPECT_EQ(f("ArtNr")->AsString(), QString::fromUtf8(s.artNr));
+        EXPECT_EQ(index.ScanFirst(criterion), found ? std::optional(query.Bookmark()) : std::nullopt);
     }
-    EXPECT_EQ(LookupIndex::Of(query).Fault(), QString());
+    EXPECT_EQ(index.Fault(), QString());
 }
 
 // Rows changed, added and removed at once after the opening, before the
