@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #ifdef __linux__
 #include <dirent.h>
@@ -92,9 +93,9 @@ SilentServerWatch::~SilentServerWatch()
         thread_.join();
 }
 
+#ifdef __linux__
 void SilentServerWatch::watch(Sockets sockets, int limitSeconds, Sockets openedSince, bool connecting)
 {
-#ifdef __linux__
     using namespace std::chrono;
     const auto limit = seconds(limitSeconds);
     const auto start = steady_clock::now();
@@ -119,10 +120,5 @@ void SilentServerWatch::watch(Sockets sockets, int limitSeconds, Sockets openedS
             shutdown(fd, SHUT_RDWR);
         return;
     }
-#else
-    (void)sockets;
-    (void)limitSeconds;
-    (void)openedSince;
-    (void)connecting;
-#endif
 }
+#endif
