@@ -5,32 +5,81 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-TEST(Program, StartsWithItsFrameAndEndsWithExitCodeZeroByDateiBeenden)
+namespace {
+
+// The program started on an X server of its own, its frame focused.
+class Program : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start (scripts/install-deps --test installs it)";
+        ASSERT_FALSE(x.xdotool({QStringLiteral("version")}).isEmpty()) << "xdotool is missing";
+        program.setProcessEnvironment(x.environment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(ZELMDATEN_PROGRAM), QStringList());
+        ASSERT_TRUE(program.waitForStarted(10000));
+        frame = x.window(QStringLiteral("^Zelm - Daten$"));
+        ASSERT_FALSE(frame.isEmpty()) << "no frame; an error box at start-up: "
+                                      << x.window(QStringLiteral("^Zelmdaten$")).toStdString();
+        Focus(frame);
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning)
+            program.kill();
+        program.waitForFinished();
+    }
+
+    void Focus(const QString &window) const
+    {
+        x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    }
+    void Keys(const QStringList &keys) const
+    {
+        x.xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+    }
+    // The run ends, by itself and with exit code 0.
+    void ExpectEndsWithZero(const char *after)
+    {
+        ASSERT_TRUE(program.waitForFinished(30000)) << "still running after " << after;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
     XServer x;
-    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start (scripts/install-deps --test installs it)";
-    ASSERT_FALSE(x.xdotool({QStringLiteral("version")}).isEmpty()) << "xdotool is missing";
-
     QProcess program;
-    program.setProcessEnvironment(x.environment());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZELMDATEN_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    QString frame;
+};
 
-    const QString frame = x.window(QStringLiteral("^Zelm - Daten$"));
-    ASSERT_FALSE(frame.isEmpty()) << "no frame; an error box at start-up: "
-                                  << x.window(QStringLiteral("^Zelmdaten$")).toStdString();
+} // namespace
+
+TEST_F(Program, StartsWithItsFrameAndEndsWithExitCodeZeroByDateiBeenden)
+{
     const QString geometry = x.xdotool({QStringLiteral("getwindowgeometry"), frame});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 235,203"))) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 870x640"))) << geometry.toStdString();
 
-    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame});
-    x.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("alt+d"),
-               QStringLiteral("b")});
-    const bool ended = program.waitForFinished(30000);
-    if (!ended)
-        program.kill();
-    ASSERT_TRUE(ended) << "still running after Alt+D, B";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    Keys({QStringLiteral("alt+d"), QStringLiteral("b")});
+    ExpectEndsWithZero("Alt+D, B");
+}
+
+// What a handler raises is shown in the error box, and the program goes on
+// and ends as usual: the sanitizer build finds nothing left behind by it.
+// The handler here is the price field's leaving, which refuses the text.
+TEST_F(Program, AnErrorBoxFromAHandlerLeavesTheRunToEndWithExitCodeZero)
+{
+    // The focus starts in the article number, the price comes before it
+    // in the cycle.
+    Keys({QStringLiteral("shift+Tab")});
+    x.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1-2")});
+    Keys({QStringLiteral("Tab")});
+    const QString box = x.window(QStringLiteral("^Zelmdaten$"));
+    ASSERT_FALSE(box.isEmpty()) << "no error box";
+    // OK, the price put back with Esc, and the run ended from the menu.
+    Focus(box);
+    Keys({QStringLiteral("Return")});
+    Focus(frame);
+    Keys({QStringLiteral("Escape"), QStringLiteral("alt+d"), QStringLiteral("b")});
+    ExpectEndsWithZero("OK, Esc and Alt+D, B");
 }
