@@ -121,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype f = 0; f < qsizetype(std::size(Families)); ++f) {
         const auto family = Families[f];
         const OdbcConnectRequest request = odbcConnectRequest(text, QStringLiteral("Treiber"), false, family);
-        require(request.password == settings.password, "the client knows the password to mask", text);
         odbcConnectRequest(any, QStringLiteral("Treiber"), true, family);
 
         const auto keywords = ReadKeywords(request.connectionString);

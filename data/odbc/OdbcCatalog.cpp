@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-OdbcCatalog::OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret)
-    : api_(api), connection_(connection), secret_(secret)
+OdbcCatalog::OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection)
+    : api_(api), connection_(connection)
 {
 }
 
@@ -16,7 +16,7 @@ const QStringList &OdbcCatalog::primaryKey(const QString &schema, const QString 
     auto found = keys_.find(key);
     if (found != keys_.end())
         return found->second;
-    OdbcStatement statement(api_, connection_, secret_);
+    OdbcStatement statement(api_, connection_);
     statement.check(api_.SQLPrimaryKeysW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : odbcText(schema),
                                          schema.isEmpty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS));
     QStringList columns;
@@ -33,7 +33,7 @@ std::optional<QByteArray> OdbcCatalog::declaredType(const QString &schema, const
     const Table key{schema, table};
     auto found = declared_.find(key);
     if (found == declared_.end()) {
-        OdbcStatement statement(api_, connection_, secret_);
+        OdbcStatement statement(api_, connection_);
         statement.check(api_.SQLColumnsW(statement.handle(), nullptr, 0, schema.isEmpty() ? nullptr : odbcText(schema),
                                          schema.isEmpty() ? 0 : SQL_NTS, odbcText(table), SQL_NTS, nullptr, 0));
         std::map<QString, QByteArray> types;
@@ -49,7 +49,7 @@ std::optional<QByteArray> OdbcCatalog::declaredType(const QString &schema, const
 
 std::vector<QStringList> OdbcCatalog::query(const QString &text, const QString &schema, const QString &table)
 {
-    OdbcStatement statement(api_, connection_, secret_);
+    OdbcStatement statement(api_, connection_);
     const SQLHSTMT h = statement.handle();
     statement.check(api_.SQLPrepareW(h, odbcText(text), SQL_NTS));
     SQLLEN lengths[] = {SQLLEN(schema.size() * 2), SQLLEN(table.size() * 2)};

@@ -17,8 +17,7 @@ class OdbcDriverManager;
 class OdbcCatalog
 {
 public:
-    // `secret` is kept out of every message.
-    OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret);
+    OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection);
 
     // The key's columns as the catalogue spells them; empty without a key.
     const QStringList &primaryKey(const QString &schema, const QString &table);
@@ -52,7 +51,6 @@ private:
 
     const OdbcDriverManager &api_;
     SQLHDBC connection_;
-    QString secret_;
     std::map<Table, QStringList> keys_;
     std::map<Table, std::map<QString, QByteArray>> declared_; // lower-case column name → declaration
     std::map<Table, std::map<QString, Information>> information_; // lower-case column name → what it is

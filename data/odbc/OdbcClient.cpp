@@ -51,10 +51,10 @@ struct ConnectionGuard
 OdbcClient::OdbcClient(QString driver, const QString &driverManager)
     : api_(std::make_unique<OdbcDriverManager>(driverManager)), driver_(std::move(driver))
 {
-    env_ = allocOdbcHandle(*api_, SQL_HANDLE_ENV, SQL_HANDLE_ENV, SQL_NULL_HANDLE, {});
+    env_ = allocOdbcHandle(*api_, SQL_HANDLE_ENV, SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     const SQLRETURN rc = api_->SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!SQL_SUCCEEDED(rc)) {
-        const EDatabaseError error = odbcError(*api_, SQL_HANDLE_ENV, env_, rc, {});
+        const EDatabaseError error = odbcError(*api_, SQL_HANDLE_ENV, env_, rc);
         api_->SQLFreeHandle(SQL_HANDLE_ENV, env_);
         throw error;
     }
@@ -130,10 +130,10 @@ void OdbcClient::connect(const QString &connectionString)
     // says, not as long as a statement's time-out.
     if (family == OdbcDriverFamily::Sqlite)
         request.connectionString += QStringLiteral(";Timeout=%1").arg(qint64(queryTimeoutSeconds_) * 1000);
-    ConnectionGuard guard{*api_, allocOdbcHandle(*api_, SQL_HANDLE_DBC, SQL_HANDLE_ENV, env_, request.password)};
+    ConnectionGuard guard{*api_, allocOdbcHandle(*api_, SQL_HANDLE_DBC, SQL_HANDLE_ENV, env_)};
     auto check = [&](SQLRETURN rc) {
         if (!SQL_SUCCEEDED(rc))
-            throw odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc, request.password);
+            throw odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc);
     };
     check(api_->SQLSetConnectAttrW(guard.dbc, SQL_ATTR_LOGIN_TIMEOUT,
                                    reinterpret_cast<SQLPOINTER>(SQLULEN(LoginTimeoutSeconds)), 0));
@@ -150,7 +150,7 @@ void OdbcClient::connect(const QString &connectionString)
                                                      const_cast<SQLWCHAR *>(wide(request.connectionString)), SQL_NTS,
                                                      nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc) && watch.fired()) {
-            const EDatabaseError e = odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc, request.password);
+            const EDatabaseError e = odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc);
             throw EDatabaseError(
                 QStringLiteral("Der Datenbankserver hat bei der Anmeldung %1 Sekunden lang nicht geantwortet\n")
                         .arg(LoginTimeoutSeconds)
@@ -174,7 +174,7 @@ void OdbcClient::connect(const QString &connectionString)
 
     if (!request.attachAsDbo.isEmpty()) {
         // The same file a second time, so that "dbo.table" names its tables.
-        OdbcStatement attach(*api_, guard.dbc, request.password);
+        OdbcStatement attach(*api_, guard.dbc);
         attach.check(api_->SQLPrepareW(attach.handle(), const_cast<SQLWCHAR *>(wide(QStringLiteral("ATTACH DATABASE ? AS dbo"))),
                                        SQL_NTS));
         SQLLEN length = SQL_NTS;
@@ -193,7 +193,6 @@ void OdbcClient::connect(const QString &connectionString)
     readOptions_.getDataExtensions = getData;
     readOptions_.sizesEnforced = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;
     readOptions_.storedText = family == OdbcDriverFamily::Sqlite;
-    secret_ = request.password;
     connectionString_ = connectionString;
     dbc_ = guard.dbc;
     guard.dbc = SQL_NULL_HDBC;
@@ -211,7 +210,6 @@ void OdbcClient::close()
     }
     api_->SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     dbc_ = SQL_NULL_HDBC;
-    secret_.clear();
 }
 
 bool OdbcClient::isConnected() const
@@ -297,7 +295,7 @@ std::unique_ptr<ResultSet> OdbcClient::runExecute(const QString &commandText)
 {
     if (!dbc_)
         throw EDatabaseError(messages::NotConnected);
-    OdbcStatement statement(*api_, dbc_, secret_);
+    OdbcStatement statement(*api_, dbc_);
     const SQLHSTMT h = statement.handle();
     statement.check(api_->SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT,
                                           reinterpret_cast<SQLPOINTER>(SQLULEN(queryTimeoutSeconds_)), 0));
@@ -311,10 +309,10 @@ std::unique_ptr<ResultSet> OdbcClient::runExecute(const QString &commandText)
         SQLSMALLINT columns = 0;
         statement.check(api_->SQLNumResultCols(h, &columns));
         if (columns > 0) {
-            OdbcCatalog catalog(*api_, dbc_, secret_);
+            OdbcCatalog catalog(*api_, dbc_);
             auto result = readResult(statement, catalog);
             if (sqlServer())
-                describeFromSqlServer(result->columns, describeSqlServerResult(*api_, dbc_, secret_, commandText),
+                describeFromSqlServer(result->columns, describeSqlServerResult(*api_, dbc_, commandText),
                                       [&catalog](const QString &schema, const QString &table) {
                                           return catalog.primaryKey(schema, table);
                                       });
@@ -413,8 +411,8 @@ namespace {
 class Transaction
 {
 public:
-    Transaction(const OdbcDriverManager &api, SQLHDBC dbc, const QString &secret, std::function<void()> stuck)
-        : api_(api), dbc_(dbc), secret_(secret), stuck_(std::move(stuck))
+    Transaction(const OdbcDriverManager &api, SQLHDBC dbc, std::function<void()> stuck)
+        : api_(api), dbc_(dbc), stuck_(std::move(stuck))
     {
         check(api_.SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     }
@@ -440,12 +438,11 @@ private:
     void check(SQLRETURN rc) const
     {
         if (!SQL_SUCCEEDED(rc))
-            throw odbcError(api_, SQL_HANDLE_DBC, dbc_, rc, secret_);
+            throw odbcError(api_, SQL_HANDLE_DBC, dbc_, rc);
     }
 
     const OdbcDriverManager &api_;
     SQLHDBC dbc_;
-    const QString &secret_;
     std::function<void()> stuck_;
     bool committed_ = false;
 };
@@ -545,7 +542,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
     };
     // One statement with its read-back; the rows it affected.
     auto writeOne = [&](const OdbcRowWrite &plan) -> qint64 {
-        OdbcStatement statement(*api_, dbc_, secret_);
+        OdbcStatement statement(*api_, dbc_);
         const SQLRETURN executed = run(statement, plan.statement, plan.parameters, plan.parameterColumns);
         if (plan.countSelected) {
             const ReadRow readRow = [&](const OdbcStatement &s) { return readBack(s, plan.sql, row); };
@@ -572,7 +569,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
             affected = count;
         }
         if (affected == 1 && plan.readBack == OdbcRowWrite::ReadBack::Separate) {
-            OdbcStatement again(*api_, dbc_, secret_);
+            OdbcStatement again(*api_, dbc_);
             run(again, plan.readBackQuery, plan.readBackParameters, plan.readBackParameterColumns);
             readBack(again, plan.sql, row);
         }
@@ -581,7 +578,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
 
     {
         // Closing ends the transaction on the server whatever the driver said.
-        Transaction transaction(*api_, dbc_, secret_, [this] {
+        Transaction transaction(*api_, dbc_, [this] {
         close();
         lost_ = true;
     });
@@ -611,7 +608,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
         const RowWriteSql again = RowWriteSql::Reread(columns, write, plan.sql);
         if (again.text.isEmpty())
             throw ERowConflict(message, std::nullopt, false);
-        OdbcStatement statement(*api_, dbc_, secret_);
+        OdbcStatement statement(*api_, dbc_);
         run(statement, again.text, again.parameters, again.parameterColumns);
         if (readBack(statement, again, current) == 0)
             throw ERowConflict(message, std::nullopt, true);

@@ -86,7 +86,6 @@ private:
     QString driver_;
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
-    QString secret_; // the password of the open connection, masked in messages
     QString quote_;
     OdbcDriverFamily family_ = OdbcDriverFamily::Other;
     bool textAsUtf8_ = false; // the command text goes to the narrow entry point, in UTF-8

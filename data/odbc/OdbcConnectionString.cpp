@@ -88,7 +88,6 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
     const QString password = pairs.value(QStringLiteral("Password"));
 
     OdbcConnectRequest request;
-    request.password = password;
     QStringList keywords;
     auto add = [&keywords](const QString &key, const QString &value) {
         if (!value.isEmpty())

@@ -21,7 +21,6 @@ constexpr int PostgreSqlFetchRows = 16384;
 struct OdbcConnectRequest
 {
     QString connectionString;  // the driver's keywords; holds the password
-    QString password;          // to keep out of every message
     unsigned packetSize = 0;   // set as connection attribute when not 0
     QString attachAsDbo;       // a database file to attach as schema dbo
 };

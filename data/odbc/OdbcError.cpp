@@ -8,25 +8,16 @@
 #include <limits>
 #include <vector>
 
-QString withoutSecret(QString text, const QString &secret)
+QString withoutPasswords(QString text)
 {
     static const QRegularExpression keyword(
         QStringLiteral("\\b(PWD|Password)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
-    text.replace(keyword, QStringLiteral("\\1\\2****"));
-    // Elsewhere only where it stands as a word of its own: a short password
-    // would otherwise be told by the words it was cut out of.
-    if (!secret.isEmpty()) {
-        const QRegularExpression alone(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(secret)
-                                           + QStringLiteral("(?![\\w])"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-        text.replace(alone, QStringLiteral("****"));
-    }
-    return text;
+    return text.replace(keyword, QStringLiteral("\\1\\2****"));
 }
 
 EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, SQLHANDLE handle,
-                         SQLRETURN rc, const QString &secret)
+                         SQLRETURN rc)
 {
     QStringList lines;
     QString firstState;
@@ -59,15 +50,15 @@ EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, S
     if (message.isEmpty())
         message = QStringLiteral("OLE-Fehler %1")
                       .arg(QString::number(quint32(rc), 16).toUpper().rightJustified(8, u'0'));
-    return EDatabaseError(withoutSecret(message, secret), firstState, firstNative);
+    return EDatabaseError(withoutPasswords(message), firstState, firstNative);
 }
 
 SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType,
-                          SQLHANDLE parent, const QString &secret)
+                          SQLHANDLE parent)
 {
     SQLHANDLE handle = SQL_NULL_HANDLE;
     const SQLRETURN rc = api.SQLAllocHandle(type, parent, &handle);
     if (!SQL_SUCCEEDED(rc))
-        throw odbcError(api, parentType, parent, rc, secret);
+        throw odbcError(api, parentType, parent, rc);
     return handle;
 }

@@ -303,7 +303,7 @@ void Reader::fetchAll(RowStore &rows)
         positioned_ = 0;
         for (SQLULEN r = 0; r < fetched; ++r) {
             if (status[r] == SQL_ROW_ERROR)
-                throw odbcError(api_, SQL_HANDLE_STMT, h_, SQL_ERROR, st_.secret());
+                throw odbcError(api_, SQL_HANDLE_STMT, h_, SQL_ERROR);
             for (int c = 0; c < n; ++c) {
                 const Plan &p = plans_[c];
                 if (p.read == Read::Skip) {

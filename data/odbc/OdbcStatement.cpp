@@ -3,10 +3,9 @@
 #include "data/odbc/OdbcDriverManager.h"
 #include "data/odbc/OdbcError.h"
 
-OdbcStatement::OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret)
-    : api_(api), secret_(secret)
+OdbcStatement::OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection)
+    : api_(api), handle_(allocOdbcHandle(api, SQL_HANDLE_STMT, SQL_HANDLE_DBC, connection))
 {
-    handle_ = allocOdbcHandle(api, SQL_HANDLE_STMT, SQL_HANDLE_DBC, connection, secret);
 }
 
 OdbcStatement::~OdbcStatement()
@@ -18,7 +17,7 @@ SQLRETURN OdbcStatement::check(SQLRETURN rc) const
 {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
         return rc;
-    throw odbcError(api_, SQL_HANDLE_STMT, handle_, rc, secret_);
+    throw odbcError(api_, SQL_HANDLE_STMT, handle_, rc);
 }
 
 QString OdbcStatement::text(SQLUSMALLINT number) const

@@ -18,15 +18,13 @@ inline SQLWCHAR *odbcText(const QString &text)
 class OdbcStatement
 {
 public:
-    // `secret` is kept out of every message.
-    OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection, const QString &secret);
+    OdbcStatement(const OdbcDriverManager &api, SQLHDBC connection);
     ~OdbcStatement();
     OdbcStatement(const OdbcStatement &) = delete;
     OdbcStatement &operator=(const OdbcStatement &) = delete;
 
     const OdbcDriverManager &api() const { return api_; }
     SQLHSTMT handle() const { return handle_; }
-    const QString &secret() const { return secret_; }
 
     // Returns rc when it is a success or SQL_NO_DATA; else throws.
     SQLRETURN check(SQLRETURN rc) const;
@@ -37,5 +35,4 @@ public:
 private:
     const OdbcDriverManager &api_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
-    QString secret_;
 };

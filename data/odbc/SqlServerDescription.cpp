@@ -20,7 +20,7 @@ bool unreadable(const ColumnDescription &column, const QString &type)
 } // namespace
 
 std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverManager &api, SQLHDBC connection,
-                                                              const QString &secret, const QString &commandText)
+                                                              const QString &commandText)
 {
     static const QString query = QStringLiteral(
         "SELECT column_ordinal, is_hidden, system_type_name, source_schema, source_table, source_column,"
@@ -29,7 +29,7 @@ std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverMa
         " FROM sys.dm_exec_describe_first_result_set(?, NULL, 1)");
     std::vector<SqlServerDescribedColumn> rows;
     try {
-        OdbcStatement statement(api, connection, secret);
+        OdbcStatement statement(api, connection);
         const SQLHSTMT h = statement.handle();
         statement.check(api.SQLPrepareW(h, odbcText(query), SQL_NTS));
         SQLLEN length = SQLLEN(commandText.size()) * SQLLEN(sizeof(SQLWCHAR));

@@ -33,7 +33,7 @@ struct SqlServerDescribedColumn
 // The description of the result of `commandText`, as the server gives it;
 // empty when the server can't give one at all (before SQL Server 2012).
 std::vector<SqlServerDescribedColumn> describeSqlServerResult(const OdbcDriverManager &api, SQLHDBC connection,
-                                                              const QString &secret, const QString &commandText);
+                                                              const QString &commandText);
 
 // The key of a base table as the catalogue has it; empty without one.
 using SqlServerPrimaryKey = std::function<QStringList(const QString &schema, const QString &table)>;

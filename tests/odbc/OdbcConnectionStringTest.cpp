@@ -140,19 +140,19 @@ TEST(OdbcConnectionStringTest, PasswordsAreMaskedInMessages)
 {
     const struct
     {
-        QString secret, text, expected;
+        QString text, expected;
     } cases[] = {
-        {u"geheim"_s, u"connect failed: DRIVER={x};PWD=geheim;UID=zelm"_s, u"connect failed: DRIVER={x};PWD=****;UID=zelm"_s},
-        {u"ge;he}im"_s, u"PWD={ge;he}}im};UID=zelm"_s, u"PWD=****;UID=zelm"_s},
-        {u"geheim"_s, u"Password = geheim"_s, u"Password = ****"_s},
-        {u"geheim"_s, u"login of zelm with geheim refused"_s, u"login of zelm with **** refused"_s},
-        // A short password is no part of other words.
-        {u"x"_s, u"Adaptive Server is unavailable or does not exist"_s, u"Adaptive Server is unavailable or does not exist"_s},
-        {u"x"_s, u"DRIVER={FreeTDS};SERVER=xhost;PWD=x;UID=max"_s, u"DRIVER={FreeTDS};SERVER=xhost;PWD=****;UID=max"_s},
-        {u"x"_s, u"Kennwort 'x' falsch"_s, u"Kennwort '****' falsch"_s},
+        {u"connect failed: DRIVER={x};PWD=geheim;UID=zelm"_s, u"connect failed: DRIVER={x};PWD=****;UID=zelm"_s},
+        {u"PWD={ge;he}}im};UID=zelm"_s, u"PWD=****;UID=zelm"_s},
+        {u"Password = geheim"_s, u"Password = ****"_s},
+        {u"DRIVER={FreeTDS};SERVER=xhost;pwd=x;UID=max"_s, u"DRIVER={FreeTDS};SERVER=xhost;pwd=****;UID=max"_s},
+        // Only a password keyword's value: a short password masked where
+        // else it stands would be told by the words it was cut out of, or
+        // stood for ("x", "is").
+        {u"Adaptive Server is unavailable or does not exist"_s, u"Adaptive Server is unavailable or does not exist"_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(withoutSecret(c.text, c.secret), c.expected) << c.text.toStdString();
+        EXPECT_EQ(withoutPasswords(c.text), c.expected) << c.text.toStdString();
 }
 
 } // namespace
