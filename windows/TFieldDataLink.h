@@ -9,10 +9,11 @@
 
 class QWidget;
 
-// What a control bound to one field needs of its data source: the field
-// (looked up when the control is bound to an open data set), whether the
-// data set is editing, starting an edit through the data source, and the
-// control's input written into the row before a post.
+// What a control bound to one field needs of its data source, through the
+// TDataLink it holds: the field (looked up when the control is bound to an
+// open data set), whether the data set is editing, starting an edit through
+// the data source, and the control's input written into the row before a
+// post.
 //
 // Modified: the control holds text the field does not have yet. It is set
 // by the control on every change the user makes and cleared when the field

@@ -12,15 +12,16 @@ class QKeyEvent;
 // on a field and hidden again when closed, never destroyed. The grid routes
 // its keys: IsGridKey tells which are the grid's.
 //
-// The grid keeps an editor of its own rather than Qt's delegate editing. The
-// view makes a delegate's editor anew for each edit and destroys it when the
-// edit ends, writes through setModelData, which has no way to refuse, and
-// gives Tab, Enter, Esc and the loss of the focus its own meaning (write and
-// close, move the view's current cell). Here the field may refuse the text,
-// with an exception that must leave the editor open with the typed text and
-// the focus; the current cell is the data set's, so Up, Down and Tab move the
-// data set's row and Esc may cancel its changes; and what the editor of a
-// minimised window holds is still written at the next post.
+// The grid keeps an editor of its own rather than Qt's delegate editing. A
+// view makes a delegate's editor for each edit and destroys it when the edit
+// ends, writes its text through setModelData, which cannot refuse, and writes
+// and closes it on Enter, on Tab (moving the view's own current cell) and on
+// any loss of the focus. Here the field may refuse the text with an
+// exception, which must leave the editor open with the typed text and the
+// focus; the current cell is the data set's, so Up, Down and Tab move the
+// data set's row and Esc may cancel its changes; and the editor stays open
+// with its text while the focus is in another window, to be written at the
+// next post.
 class TInplaceEdit : public QLineEdit
 {
     Q_OBJECT
