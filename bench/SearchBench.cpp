@@ -138,7 +138,14 @@ struct Keystroke
     bool early = false;            // keys not ready at the key press: answered by a pass over the rows
 };
 std::map<std::string, Keystroke> single; // one-off keystrokes
-std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> series; // later keystrokes
+// Later keystrokes: each one's time, its bare counterpart's, and of the
+// former the share before the repaint (the search, the move, the model).
+struct Series
+{
+    std::vector<double> searched, bare, beforePaint;
+};
+std::map<std::string, Series> series;
+double lastBeforePaint = 0; // of the last press
 
 void repaint(TDBGrid *grid)
 {
@@ -152,6 +159,7 @@ double press(QLineEdit *box, TDBGrid *grid, char key)
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(box, key);
+    lastBeforePaint = clock.nsecsElapsed() / 1e9;
     repaint(grid);
     return clock.nsecsElapsed() / 1e9;
 }
@@ -252,7 +260,7 @@ void LaterKeystrokes(benchmark::State &state, int which)
     const QString field = addresses ? (byName ? QStringLiteral("Na2") : QStringLiteral("AdrNr"))
                                     : (byName ? QStringLiteral("KuBez1") : QStringLiteral("ArtNr"));
     const TField *key = ds->FieldByName(field);
-    auto &[searched, bare] = series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
+    auto &[searched, bare, beforePaint] = series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
     for (auto _ : state) {
         state.PauseTiming();
         const Value value = key->ValueAt(ds->RowIdAt(random.bounded(ds->RecordCount())));
@@ -267,6 +275,7 @@ void LaterKeystrokes(benchmark::State &state, int which)
             const double s = press(box, grid, char(c.unicode()));
             const TBookmark found = ds->Bookmark();
             searched.push_back(s);
+            beforePaint.push_back(lastBeforePaint);
             bare.push_back(pressBare(ds, grid, char(c.unicode()), found));
             total += s;
         }
@@ -355,21 +364,27 @@ int main(int argc, char **argv)
 
     std::printf("\nSuchfelder, %d Adressen und %d Artikel, von der Taste bis zu den neu gezeichneten Zeilen:\n", Rows, Rows);
     std::printf("  %-38s %10s %10s %8s\n", "", "Suche", "bloss", "Faktor");
-    double worst = 0;
+    double worst = 0, worstBare = 0;
     for (const auto &[name, k] : single) {
         std::printf("  %-38s %7.2f ms %7.2f ms %8.2f%s\n", name.c_str(), k.searched * 1e3, k.bare * 1e3,
                     k.searched / k.bare, k.early ? "  (vor den Schluesseln: Durchlauf)" : "");
         worst = std::max(worst, k.searched);
+        worstBare = std::max(worstBare, k.bare);
     }
     for (const auto &[name, s] : series) {
-        if (s.first.empty())
+        if (s.searched.empty())
             continue;
-        const double slowest = *std::max_element(s.first.begin(), s.first.end());
-        std::printf("  %-38s %7.2f ms %7.2f ms %8.2f  (Median; langsamste %.2f ms)\n", (name + ", weitere Tasten").c_str(),
-                    median(s.first) * 1e3, median(s.second) * 1e3, median(s.first) / median(s.second), slowest * 1e3);
+        const double slowest = *std::max_element(s.searched.begin(), s.searched.end());
+        const double slowestBare = *std::max_element(s.bare.begin(), s.bare.end());
+        std::printf("  %-38s %7.2f ms %7.2f ms %8.2f  (Median, davon vor dem Zeichnen %.2f ms; langsamste %.2f ms, "
+                    "bloss %.2f ms)\n",
+                    (name + ", weitere Tasten").c_str(), median(s.searched) * 1e3, median(s.bare) * 1e3,
+                    median(s.searched) / median(s.bare), median(s.beforePaint) * 1e3, slowest * 1e3, slowestBare * 1e3);
         worst = std::max(worst, slowest);
+        worstBare = std::max(worstBare, slowestBare);
     }
-    std::printf("  langsamste Taste                       %7.2f ms   (Ziel <= 16 ms)\n", worst * 1e3);
+    std::printf("  langsamste Taste                       %7.2f ms   (Ziel <= 16 ms; langsamste bloss %.2f ms)\n",
+                worst * 1e3, worstBare * 1e3);
     std::printf("\nDurchlauf ueber die Zeilen, der vor den Schluesseln antwortet (ohne Zeichnen):\n");
     for (const auto &[name, times] : passes)
         std::printf("  %-38s %7.2f ms   (Median; langsamste %.2f ms)\n", name.c_str(), median(times) * 1e3,
