@@ -45,8 +45,9 @@ void keepFastest(Figures &f, double seconds, std::size_t peak)
 void BareStepLoop(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(benchDatabase(Addresses)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     // As the client opens its connection.
+    sqlite3_open_v2(QFile::encodeName(benchDatabase(Addresses)).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     registerLatin1GeneralCollation(db);
     sqlite3_exec(db, "pragma mmap_size = 1073741824", nullptr, nullptr, nullptr);
     for (auto _ : state) {
