@@ -18,7 +18,7 @@ struct ResultSet;
 
 // The lookup cursor of a data set, for the row search: the data set's rows
 // ordered by each of its key fields (KeyIndex), without copying a row, so
-// that a search costs a few steps, never a pass over the rows.
+// that a search by an ordered key costs a few steps.
 //
 // The key fields named by Prepare are ordered on worker threads as soon as
 // the data set opens, over the rows as they were at that moment, all at once,

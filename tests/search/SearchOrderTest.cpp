@@ -4,6 +4,8 @@
 #include "data/TADOQuery.h"
 #include "tests/support/BackendQueryTest.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,47 +93,60 @@ TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
 }
 
 // Rows changed, added and removed at once after the opening, before the
-// first search: the keys, ordered over the rows as they were, catch up.
+// keys are taken over, by the first search or by the event loop as soon as
+// the workers are done: the keys, ordered over the rows as they were, catch
+// up.
 TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
 {
-    query.Open();
-    TField *artNr = query.FieldByName(QStringLiteral("ArtNr")), *kuBez1 = query.FieldByName(QStringLiteral("KuBez1"));
-    query.Last(); // 12, Zahnrad
-    query.Edit();
-    kuBez1->SetText(QStringLiteral("Anker"));
-    query.Post();
-    // Two new rows side by side behind the first row, the second behind the
-    // first.
-    query.First();
-    query.Next();
-    query.Insert();
-    artNr->SetText(QStringLiteral("0-9"));
-    kuBez1->SetText(QStringLiteral("Aal"));
-    query.Post();
-    query.Next();
-    query.Insert();
-    artNr->SetText(QStringLiteral("0-8"));
-    kuBez1->SetText(QStringLiteral("Aa"));
-    query.Post();
-    query.First();
-    query.MoveBy(3); // 120, Bolzen, behind A-100 and the new rows
-    ASSERT_EQ(artNr->AsString(), QStringLiteral("120"));
-    query.Delete();
+    for (const bool byEventLoop : {true, false}) {
+        SCOPED_TRACE(byEventLoop ? "taken over by the event loop" : "taken over by the first search");
+        prepare();
+        query.Open();
+        TField *artNr = f("ArtNr"), *kuBez1 = f("KuBez1");
+        query.Last(); // 12, Zahnrad
+        query.Edit();
+        kuBez1->SetText(QStringLiteral("Anker"));
+        query.Post();
+        // Two new rows side by side behind the first row, the second behind
+        // the first.
+        query.First();
+        query.Next();
+        query.Insert();
+        artNr->SetText(QStringLiteral("0-9"));
+        kuBez1->SetText(QStringLiteral("Aal"));
+        query.Post();
+        query.Next();
+        query.Insert();
+        artNr->SetText(QStringLiteral("0-8"));
+        kuBez1->SetText(QStringLiteral("Aa"));
+        query.Post();
+        query.First();
+        query.MoveBy(3); // 120, Bolzen, behind A-100 and the new rows
+        ASSERT_EQ(artNr->AsString(), QStringLiteral("120"));
+        query.Delete();
+        LookupIndex &index = LookupIndex::Of(query);
+        if (byEventLoop) {
+            const QDeadlineTimer deadline(30000);
+            while (index.Building() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_FALSE(index.Building());
+        }
 
-    const struct
-    {
-        const char *key, *value, *artNr;
-    } searches[] = {
-        {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-8"},
-        {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"}, {"artnr", "0-8", "0-8"},
-        {"artnr", "0-9", "0-9"},
-    };
-    for (const auto &s : searches) {
-        SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
-        FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
-        EXPECT_EQ(artNr->AsString(), QString::fromUtf8(s.artNr));
+        const struct
+        {
+            const char *key, *value, *artNr;
+        } searches[] = {
+            {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-8"},
+            {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"}, {"artnr", "0-8", "0-8"},
+            {"artnr", "0-9", "0-9"},
+        };
+        for (const auto &s : searches) {
+            SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
+            FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
+            EXPECT_EQ(artNr->AsString(), QString::fromUtf8(s.artNr));
+        }
+        EXPECT_EQ(index.Fault(), QString());
     }
-    EXPECT_EQ(LookupIndex::Of(query).Fault(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SearchOrder, ::testing::ValuesIn(DataBackend::All), DataBackendName());
