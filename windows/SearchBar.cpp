@@ -7,8 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
-SearchBar::SearchBar(const TForm &form, QWidget *client) : form_(form), panel_(new QFrame(client))
+SearchBar::SearchBar(const TForm &form, QWidget *client) : form_(form), client_(client), panel_(new QFrame(client))
 {
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setAccessibleName(QStringLiteral("Suchleiste"));
@@ -42,4 +43,13 @@ std::vector<QRadioButton *> SearchBar::AddKeys(std::initializer_list<Key> keys)
     }
     MakeRadioGroup(buttons);
     return buttons;
+}
+
+void SearchBar::StackAbove(QWidget *grid)
+{
+    auto *layout = new QVBoxLayout(client_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel_);
+    layout->addWidget(grid, 1);
 }

@@ -33,9 +33,12 @@ public:
     QLineEdit *AddBox(int labelLeft, const QString &name);
     // The buttons in the order given, one radio group.
     std::vector<QRadioButton *> AddKeys(std::initializer_list<Key> keys);
+    // The panel on top of the client, the grid below it taking the rest.
+    void StackAbove(QWidget *grid);
 
 private:
     const TForm &form_;
+    QWidget *client_;
     QFrame *panel_;
     QLabel *label_ = nullptr;
 };

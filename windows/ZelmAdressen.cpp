@@ -5,7 +5,6 @@
 #include "windows/Guard.h"
 #include "windows/SearchBar.h"
 
-#include <QVBoxLayout>
 
 TFAdressen *FAdressen = nullptr;
 
@@ -49,11 +48,7 @@ TFAdressen::TFAdressen(QWidget *owner) : TForm(owner)
     Name = keys[0];
     Kdnr = keys[1];
 
-    auto *layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
+    bar.StackAbove(DBGrid1);
 
     setTabOrder(DBGrid1, suchADR);
     setTabOrder(suchADR, Name);

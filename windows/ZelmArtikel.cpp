@@ -5,7 +5,6 @@
 #include "windows/Guard.h"
 #include "windows/SearchBar.h"
 
-#include <QVBoxLayout>
 
 TFartikel *Fartikel = nullptr;
 
@@ -44,11 +43,7 @@ TFartikel::TFartikel(QWidget *owner) : TForm(owner)
     artnr = keys[0];
     kubez = keys[1];
 
-    auto *layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
+    bar.StackAbove(DBGrid1);
 
     setTabOrder(suche, artnr);
     setTabOrder(artnr, kubez);
