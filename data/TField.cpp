@@ -208,17 +208,20 @@ Value TField::ParseText(const QString &text) const
     switch (type_) {
     case ftSmallint: return ParseWholeNumber(typed, -32768, 32767);
     case ftWord: return ParseWholeNumber(typed, 0, 65535);
-    case ftInteger: case ftAutoInc:
+    case ftInteger:
+    case ftAutoInc:
         return ParseWholeNumber(typed, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     case ftLargeint:
         return ParseWholeNumber(typed, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     case ftFloat: return ParseFloat(typed);
-    case ftCurrency: case ftBCD: return ParseDecimal(typed, precision_, scale_, AsValue());
+    case ftCurrency:
+    case ftBCD: return ParseDecimal(typed, precision_, scale_, AsValue());
     case ftGuid: return ParseGuid(typed);
     case ftBoolean: return ParseBoolean(typed);
     case ftDate: return ParseDateTime(typed, DateTimeParts::Date, AsValue());
     case ftTime: return ParseDateTime(typed, DateTimeParts::Time, AsValue());
-    case ftDateTime: case ftTimeStamp: return ParseDateTime(typed, DateTimeParts::DateAndTime, AsValue());
+    case ftDateTime:
+    case ftTimeStamp: return ParseDateTime(typed, DateTimeParts::DateAndTime, AsValue());
     default: return Value::text(text);
     }
 }

@@ -501,7 +501,8 @@ TEST_P(OdbcServerTest, ALongMessageIsReadWhole)
         SCOPED_TRACE(words);
         const QString whole = u"Anfang "_s + u"Grüße "_s.repeated(words) + u"Ende"_s;
         const QString m = message([&] {
-            client.execute(u"DO $$ BEGIN RAISE EXCEPTION 'Anfang %', repeat('Grüße ', %1) || 'Ende'; END $$"_s.arg(words));
+            client.execute(
+                u"DO $$ BEGIN RAISE EXCEPTION 'Anfang %', repeat('Grüße ', %1) || 'Ende'; END $$"_s.arg(words));
         });
         EXPECT_TRUE(m.contains(whole)) << m.toStdString();
     }

@@ -1,5 +1,5 @@
-#include "data/client/ColumnKind.h"
 #include "data/client/DecimalText.h"
+#include "data/client/ColumnKind.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -65,10 +65,9 @@ TEST(DecimalText, ReadsWholeNumbersExactlyAndOthersAsTheNearestDouble)
         }
         EXPECT_EQ(n->real, c.real);
     }
-    const char *const others[] = {
-        "", "-", ".", "+.", "1.2.3", "1,5", "1e5", " 12", "12 ", "--1", "+-1", "inf", "nan", "0x10",
-        "\u0661\u0662", // Arabic-Indic digits
-    };
+    // The last in Arabic-Indic digits.
+    const char *const others[] = {"",    "-",   ".",   "+.",  "1.2.3", "1,5",  "1e5",         " 12",
+                                  "12 ", "--1", "+-1", "inf", "nan",   "0x10", "\u0661\u0662"};
     for (const char *text : others)
         EXPECT_FALSE(readDecimal(text)) << text;
 }
@@ -76,20 +75,16 @@ TEST(DecimalText, ReadsWholeNumbersExactlyAndOthersAsTheNearestDouble)
 TEST(DecimalText, DecimalKindsAreTheExactNumbers)
 {
     using K = ColumnKind;
-    const std::pair<K, bool> kinds[] = {
-        {K::Decimal, true},   {K::Numeric, true},      {K::VarNumeric, true},   {K::Currency, true},
-        {K::Empty, false},    {K::SmallInt, false},    {K::Integer, false},     {K::Single, false},
-        {K::Double, false},   {K::Date, false},        {K::BSTR, false},        {K::IDispatch, false},
-        {K::Error, false},    {K::Boolean, false},     {K::Variant, false},     {K::IUnknown, false},
-        {K::TinyInt, false},  {K::UnsignedTinyInt, false}, {K::UnsignedSmallInt, false},
-        {K::UnsignedInt, false}, {K::BigInt, false},   {K::UnsignedBigInt, false}, {K::FileTime, false},
-        {K::GUID, false},     {K::Binary, false},      {K::Char, false},        {K::WChar, false},
-        {K::DBDate, false},   {K::DBTime, false},      {K::DBTimeStamp, false}, {K::Chapter, false},
-        {K::DBFileTime, false}, {K::PropVariant, false}, {K::VarChar, false},   {K::LongVarChar, false},
-        {K::VarWChar, false}, {K::LongVarWChar, false}, {K::VarBinary, false},  {K::LongVarBinary, false},
-    };
-    for (const auto &[kind, decimal] : kinds)
-        EXPECT_EQ(isDecimalKind(kind), decimal) << int(kind);
+    for (const K kind : {K::Decimal, K::Numeric, K::VarNumeric, K::Currency})
+        EXPECT_TRUE(isDecimalKind(kind)) << int(kind);
+    for (const K kind : {K::Empty,       K::SmallInt, K::Integer,        K::Single,          K::Double,
+                         K::Date,        K::BSTR,     K::IDispatch,      K::Error,           K::Boolean,
+                         K::Variant,     K::IUnknown, K::TinyInt,        K::UnsignedTinyInt, K::UnsignedSmallInt,
+                         K::UnsignedInt, K::BigInt,   K::UnsignedBigInt, K::FileTime,        K::GUID,
+                         K::Binary,      K::Char,     K::WChar,          K::DBDate,          K::DBTime,
+                         K::DBTimeStamp, K::Chapter,  K::DBFileTime,     K::PropVariant,     K::VarChar,
+                         K::LongVarChar, K::VarWChar, K::LongVarWChar,   K::VarBinary,       K::LongVarBinary})
+        EXPECT_FALSE(isDecimalKind(kind)) << int(kind);
 }
 
 } // namespace
