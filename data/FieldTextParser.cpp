@@ -67,6 +67,7 @@ Value ParseString(const TypedText &text, int size)
 Value ParseWholeNumber(const TypedText &text, qint64 low, qint64 high)
 {
     const QString &t = text.trimmed;
+    Q_ASSERT(!t.isEmpty());
     const bool hasSign = t.front() == u'-' || t.front() == u'+';
     const QString digits = hasSign ? t.mid(1) : t;
     if (digits.isEmpty() || !AllAsciiDigits(digits))

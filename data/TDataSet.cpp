@@ -256,6 +256,7 @@ Value TDataSet::CurrentValue(const TField *field) const
 
 void TDataSet::SetCurrentValue(TField *field, const Value &value)
 {
+    Q_ASSERT(field->dataSet_ == this && field->column_ >= 0); // a field of the open data set
     CheckActive();
     if (!IsEditing())
         DatabaseError(QStringLiteral("Datenmenge nicht im Bearbeitungs- oder Einfügemodus"));
@@ -633,6 +634,7 @@ void TDataSet::Delete()
 
 void TDataSet::DropCurrentRow()
 {
+    Q_ASSERT(current_ >= 0 && current_ < int(order_.size()));
     const TBookmark id = order_[current_];
     std::erase(gone_, id);
     order_.erase(order_.begin() + current_);
@@ -667,6 +669,7 @@ QString TDataSet::Differences(const std::vector<Value> &seen, const std::vector<
 
 void TDataSet::TakeConflict(const ERowConflict &conflict, const RowWrite &write)
 {
+    Q_ASSERT(current_ >= 0 && current_ < int(order_.size())); // the row that was written
     const bool deleting = write.kind == RowWrite::Kind::Delete;
     const TBookmark id = order_[current_];
     if (!conflict.current) {

@@ -18,6 +18,7 @@ const QWidget *FormOf(const QWidget *w)
 
 bool FocusLeftForSameForm(const QWidget *control)
 {
+    Q_ASSERT(control);
     // During the focus-out the application already names the new one.
     const QWidget *now = QApplication::focusWidget();
     if (!now || now == control || control->isAncestorOf(now))

@@ -437,6 +437,7 @@ void TDBGrid::Tab(bool forward)
 
 int TDBGrid::NextColumn(int column, int step, bool fieldOnly) const
 {
+    Q_ASSERT(step == 1 || step == -1);
     const QHeaderView *titles = horizontalHeader();
     const int count = model_->columnCount();
     int visual = column < 0 ? -1 : column >= count ? count : titles->visualIndex(column);

@@ -1,6 +1,9 @@
 #include "windows/TDBGridModel.h"
 
-TDBGridModel::TDBGridModel(const TDataLink *link, QObject *parent) : QAbstractTableModel(parent), link_(link) {}
+TDBGridModel::TDBGridModel(const TDataLink *link, QObject *parent) : QAbstractTableModel(parent), link_(link)
+{
+    Q_ASSERT(link);
+}
 
 void TDBGridModel::SetColumns(const std::vector<TColumn> &columns)
 {
@@ -63,6 +66,7 @@ int TDBGridModel::columnCount(const QModelIndex &parent) const
 QString TDBGridModel::CellText(int row, const TField *field) const
 {
     TDataSet *ds = link_->DataSet();
+    Q_ASSERT(ds && field); // asked for a cell of an open data set's field
     const int current = ds->CurrentIndex();
     if (row == current && ds->IsEditing())
         return field->DisplayText();

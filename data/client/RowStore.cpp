@@ -168,6 +168,7 @@ const char *RowStore::store(const char *record, std::size_t size)
 
 CellView RowStore::cell(RowId id, int column) const
 {
+    Q_ASSERT(column >= 0 && column < columnCount_);
     return cellOf(records_.at(id), column);
 }
 

@@ -61,6 +61,11 @@ RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrit
                     const ColumnDescription *home, const RowWriteSql::Quote &quote,
                     const RowWriteSql::Comparable &comparable, const RowWriteSql::Condition &condition)
 {
+    // Every column as read or as it is to be, as the write's kind needs.
+    Q_ASSERT(write.kind == RowWrite::Kind::Insert || write.original.size() == columns.size());
+    Q_ASSERT(write.kind == RowWrite::Kind::Delete || write.values.size() == columns.size());
+    Q_ASSERT(std::all_of(write.changed.begin(), write.changed.end(),
+                         [&](int column) { return column >= 0 && column < int(columns.size()); }));
     RowWriteSql sql;
     sql.schema = home->baseSchema;
     sql.table = home->baseTable;
@@ -206,6 +211,7 @@ std::vector<RowWriteSql> RowWriteSql::MakeEach(const std::vector<ColumnDescripti
 RowWriteSql RowWriteSql::Reread(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                                 const RowWriteSql &written)
 {
+    Q_ASSERT(write.original.size() == columns.size());
     RowWriteSql sql;
     sql.schema = written.schema;
     sql.table = written.table;

@@ -147,8 +147,10 @@ TEST(SqlServerDialect, AKeylessUpdateIsCountedToo)
     std::vector<ColumnDescription> columns = Columns();
     columns[0].primaryKey = false;
     columns.erase(columns.begin() + 3, columns.end());
-    const OdbcRowWrite w =
-        OdbcRowWrite::Make(OdbcDriverFamily::SqlServer, columns, Write(RowWrite::Kind::Update, {1}), Quote);
+    RowWrite write = Write(RowWrite::Kind::Update, {1});
+    write.original.resize(columns.size());
+    write.values.resize(columns.size());
+    const OdbcRowWrite w = OdbcRowWrite::Make(OdbcDriverFamily::SqlServer, columns, write, Quote);
     EXPECT_EQ(w.statement, u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ? COLLATE Latin1_General_BIN2"
                            " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2; SELECT @@ROWCOUNT"_s);
     EXPECT_EQ(w.readBack, R::None);
