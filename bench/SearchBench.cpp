@@ -260,7 +260,8 @@ void LaterKeystrokes(benchmark::State &state, int which)
     const QString field = addresses ? (byName ? QStringLiteral("Na2") : QStringLiteral("AdrNr"))
                                     : (byName ? QStringLiteral("KuBez1") : QStringLiteral("ArtNr"));
     const TField *key = ds->FieldByName(field);
-    auto &[searched, bare, beforePaint] = series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
+    auto &[searched, bare, beforePaint] =
+        series[std::string(addresses ? "Adressen" : "Artikel") + ", " + field.toStdString()];
     for (auto _ : state) {
         state.PauseTiming();
         const Value value = key->ValueAt(ds->RowIdAt(random.bounded(ds->RecordCount())));

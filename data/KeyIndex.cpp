@@ -137,7 +137,6 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)> &work)
         t.join();
 }
 
-
 } // namespace
 
 KeyIndex::KeyIndex(Kind kind, First first, int column, std::shared_ptr<const Labels> labels)
@@ -384,7 +383,8 @@ std::optional<KeyIndex::RowId> KeyIndex::scanFirst(Kind kind, First first, const
                 if (!mine || better(m, *mine))
                     mine = m;
                 if (first == First::InList) {
-                    for (std::size_t found = firstFound.load(); i < found && !firstFound.compare_exchange_weak(found, i);)
+                    for (std::size_t found = firstFound.load();
+                         i < found && !firstFound.compare_exchange_weak(found, i);)
                         ;
                     break;
                 }

@@ -89,8 +89,9 @@ LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> resul
     auto build = [&](const KeyToBuild &k) {
         auto index = std::make_unique<KeyIndex>(k.kind, k.first, k.column, labels);
         const int column = k.column;
-        index->build(order, idCount, [&records, column](TBookmark row) { return RowStore::cellOf(records[row], column); },
-                     perKey, cancel);
+        index->build(
+            order, idCount, [&records, column](TBookmark row) { return RowStore::cellOf(records[row], column); },
+            perKey, cancel);
         return index;
     };
     std::vector<std::future<std::unique_ptr<KeyIndex>>> others;
@@ -123,7 +124,8 @@ void LookupIndex::StartBuilding()
     if (!keys_.empty()) {
         // Added to keys that are kept already, with their labels.
         std::atomic_bool never(false);
-        Built built = BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
+        Built built =
+            BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
         for (Key &k : built.keys)
             keys_.push_back(std::move(k));
         return;
@@ -135,20 +137,18 @@ void LookupIndex::StartBuilding()
     // search that passes over the rows meanwhile keep the other half. The
     // keys are taken over on this thread once it gets round to it; a build
     // stopped meanwhile is followed by a later one or none.
-    const quint64 build = ++builds_;
-    build_ = std::async(std::launch::async, [this, build, result = result_, records = result_->rows.records(),
-                                             order = dataSet_.RowOrder(), keys, cancel = cancel_]() mutable {
+    auto takeOver = [this, build = ++builds_] {
+        if (build == builds_)
+            TakeOverBuilt();
+    };
+    auto work = [this, takeOver, result = result_, records = result_->rows.records(), order = dataSet_.RowOrder(), keys,
+                 cancel = cancel_]() mutable {
         Built built = BuildKeys(std::move(result), std::move(records), std::move(order), std::move(keys), nullptr,
                                 AllThreads() / 2, *cancel);
-        QMetaObject::invokeMethod(
-            this,
-            [this, build] {
-                if (build == builds_)
-                    TakeOverBuilt();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, takeOver, Qt::QueuedConnection);
         return built;
-    });
+    };
+    build_ = std::async(std::launch::async, std::move(work));
 }
 
 void LookupIndex::TakeOverBuilt()
@@ -209,7 +209,8 @@ void LookupIndex::SetSort(const QString &orderText)
             Relabel();
         result_ = dataSet_.SharedResult();
         std::atomic_bool never(false);
-        Built built = BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
+        Built built =
+            BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
         keys_.push_back(std::move(built.keys.front()));
     }
     sortKey_ = key;

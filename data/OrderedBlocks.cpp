@@ -122,7 +122,8 @@ QString OrderedBlocks::fault(std::size_t rows) const
         if (first != block->first)
             return QStringLiteral("Block mit falscher erster Zeile %1 statt %2").arg(block->first).arg(first);
     }
-    if (held != rows || std::size_t(std::count_if(blockOf_.begin(), blockOf_.end(), [](Block *b) { return b; })) != held)
+    if (held != rows
+        || std::size_t(std::count_if(blockOf_.begin(), blockOf_.end(), [](Block *b) { return b; })) != held)
         return QStringLiteral("%1 Einträge für %2 Zeilen").arg(held).arg(rows);
     return {};
 }

@@ -55,9 +55,8 @@ public:
     template <class Pred>
     Position partitionPoint(Pred pred) const
     {
-        const auto block = std::partition_point(blocks_.begin(), blocks_.end(), [&](const std::unique_ptr<Block> &b) {
-            return pred(b->entries.back());
-        });
+        const auto block = std::partition_point(
+            blocks_.begin(), blocks_.end(), [&](const std::unique_ptr<Block> &b) { return pred(b->entries.back()); });
         if (block == blocks_.end())
             return {blocks_.size(), 0};
         const auto &entries = (*block)->entries;

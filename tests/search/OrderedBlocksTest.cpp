@@ -79,12 +79,15 @@ TEST(OrderedBlocks, RangesAgreeWithAPlainPassThroughInsertsAndErases)
     rows.blocks.assign(given, start);
     auto check = [&](int step) {
         ASSERT_EQ(rows.blocks.fault(rows.count()), QString()) << "step " << step;
-        for (const auto &[low, high] : {std::pair{-1, 0}, std::pair{0, 1}, std::pair{7, 8}, std::pair{7, 9}, std::pair{0, 200},
-                                        std::pair{-5, 500}, std::pair{199, 200}, std::pair{200, 300}, std::pair{50, 50}})
-            ASSERT_EQ(rows.first(low, high), rows.firstByPass(low, high)) << "step " << step << ", " << low << " to " << high;
+        for (const auto &[low, high] :
+             {std::pair{-1, 0}, std::pair{0, 1}, std::pair{7, 8}, std::pair{7, 9}, std::pair{0, 200},
+              std::pair{-5, 500}, std::pair{199, 200}, std::pair{200, 300}, std::pair{50, 50}})
+            ASSERT_EQ(rows.first(low, high), rows.firstByPass(low, high))
+                << "step " << step << ", " << low << " to " << high;
         for (int i = 0; i < 20; ++i) {
             const int low = random.bounded(-2, 202), high = low + random.bounded(1, 40);
-            ASSERT_EQ(rows.first(low, high), rows.firstByPass(low, high)) << "step " << step << ", " << low << " to " << high;
+            ASSERT_EQ(rows.first(low, high), rows.firstByPass(low, high))
+                << "step " << step << ", " << low << " to " << high;
         }
     };
     check(-1);

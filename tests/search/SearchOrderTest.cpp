@@ -84,7 +84,8 @@ TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
         const TField *key = query.FieldByName(QString::fromUtf8(s.key));
-        const QString criterion = BuildSearchCriterion(key->FieldName(), key->DataType(), QString::fromUtf8(s.value), true);
+        const QString criterion =
+            BuildSearchCriterion(key->FieldName(), key->DataType(), QString::fromUtf8(s.value), true);
         const bool found = FindFirstMatch(&query, key->FieldName(), QString::fromUtf8(s.value), true);
         EXPECT_EQ(f("ArtNr")->AsString(), QString::fromUtf8(s.artNr));
         EXPECT_EQ(index.ScanFirst(criterion), found ? std::optional(query.Bookmark()) : std::nullopt);
@@ -136,9 +137,8 @@ TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
         {
             const char *key, *value, *artNr;
         } searches[] = {
-            {"artnr", "12", "12"},   {"artnr", "120", "12"}, {"artnr", "0", "0-8"},
-            {"KuBez1", "Ank", "12"}, {"KuBez1", "Z", "12"},  {"KuBez1", "Aa", "0-9"}, {"artnr", "0-8", "0-8"},
-            {"artnr", "0-9", "0-9"},
+            {"artnr", "12", "12"}, {"artnr", "120", "12"},  {"artnr", "0", "0-8"},   {"KuBez1", "Ank", "12"},
+            {"KuBez1", "Z", "12"}, {"KuBez1", "Aa", "0-9"}, {"artnr", "0-8", "0-8"}, {"artnr", "0-9", "0-9"},
         };
         for (const auto &s : searches) {
             SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
