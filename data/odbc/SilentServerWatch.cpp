@@ -1,5 +1,6 @@
 #include "data/odbc/SilentServerWatch.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -63,6 +64,7 @@ SilentServerWatch::Sockets SilentServerWatch::TcpSockets()
 
 SilentServerWatch::Sockets SilentServerWatch::Opened(const Sockets &before, const Sockets &now)
 {
+    Q_ASSERT(std::is_sorted(before.begin(), before.end()) && std::is_sorted(now.begin(), now.end()));
     Sockets opened;
     std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(opened));
     return opened;

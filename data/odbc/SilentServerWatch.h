@@ -30,7 +30,8 @@ public:
 
     // The process's TCP sockets now.
     static Sockets TcpSockets();
-    // Those of `now` that are not in `before`.
+    // Those of `now` that are not in `before`, both in order as TcpSockets
+    // gives them.
     static Sockets Opened(const Sockets &before, const Sockets &now);
 
 private:
