@@ -132,6 +132,7 @@ int main(int argc, char **argv)
         std::printf("  ratio                   %8.2f   (goal <= 1.2)\n", client.seconds / bare.seconds);
         std::printf("  memory per row          %8.1f B  (payload %.1f B; goal <= %.1f B = 1.5 x payload + 32)\n",
                     client.bytesHeld, bare.payload, 1.5 * bare.payload + 32);
+        std::printf("  (memory added counts the pages of the database file each connection maps, up to 1 GiB)\n");
     }
     if (many.seconds > 0)
         std::printf("\nN_adressen öffnen, %.0f Zeilen (Zeitlimit 30 s je Wartezeit): %.3f s, %.1f MiB added at most,"

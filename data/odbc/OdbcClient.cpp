@@ -227,8 +227,8 @@ bool connectionLost(const QString &sqlState)
 }
 
 // The state of a statement that its time-out ended: ODBC's own, or the
-// server's cancel (PostgreSQL's driver holds the time-out as the server's
-// statement_timeout, and nothing else cancels a statement of ours).
+// server's cancel, as PostgreSQL tells the end of its statement_timeout
+// (where its driver holds the time-out).
 bool timedOut(const QString &sqlState)
 {
     return sqlState == u"HYT00" || sqlState == u"57014";
