@@ -141,12 +141,12 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)> &work)
 
 KeyIndex::KeyIndex(Kind kind, First first, int column, std::shared_ptr<const Labels> labels)
     : kind_(kind), first_(first), column_(column), labels_(std::move(labels)),
-      entries_([this](const Entry &a, const Entry &b) { return before(a, b); },
-               [this](RowId a, RowId b) { return firstBefore(a, b); })
+      entries_([this](const Entry &a, const Entry &b) { return Before(a, b); },
+               [this](RowId a, RowId b) { return FirstBefore(a, b); })
 {
 }
 
-void KeyIndex::grow(RowId idCount)
+void KeyIndex::Grow(RowId idCount)
 {
     if (kind_ == Kind::Text && text_.size() < idCount)
         text_.resize(idCount);
@@ -155,7 +155,7 @@ void KeyIndex::grow(RowId idCount)
 }
 
 // The row's key from its cell; false when the cell has none.
-bool KeyIndex::keyOf(RowId row, const CellView &cell, quint64 &head)
+bool KeyIndex::KeyOf(RowId row, const CellView &cell, quint64 &head)
 {
     if (kind_ == Kind::Text) {
         if (cell.type != Value::Type::Text)
@@ -173,7 +173,7 @@ bool KeyIndex::keyOf(RowId row, const CellView &cell, quint64 &head)
 }
 
 // The order of the entries: by key as the search reads it, then in the list.
-bool KeyIndex::before(const Entry &a, const Entry &b) const
+bool KeyIndex::Before(const Entry &a, const Entry &b) const
 {
     if (a.head != b.head)
         return a.head < b.head;
@@ -181,24 +181,24 @@ bool KeyIndex::before(const Entry &a, const Entry &b) const
                                       : CompareNumbers(number_[a.row], number_[b.row]);
     if (c != 0)
         return c < 0;
-    return label(a.row) < label(b.row);
+    return Label(a.row) < Label(b.row);
 }
 
 // Which of two matches the search takes.
-bool KeyIndex::firstBefore(RowId a, RowId b) const
+bool KeyIndex::FirstBefore(RowId a, RowId b) const
 {
     if (first_ == First::InKeyOrder) {
         const int c = kind_ == Kind::Text ? CollationOrder(text_[a], text_[b]) : CompareNumbers(number_[a], number_[b]);
         if (c != 0)
             return c < 0;
     }
-    return label(a) < label(b);
+    return Label(a) < Label(b);
 }
 
-void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
+void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
                      std::size_t threads, const std::atomic_bool &cancel)
 {
-    grow(idCount);
+    Grow(idCount);
     struct Sortable
     {
         quint64 head;
@@ -239,9 +239,9 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
                 return;
             const RowId row = rows[i];
             quint64 head = 0;
-            if (!keyOf(row, cellAt(row), head))
+            if (!KeyOf(row, cellAt(row), head))
                 continue;
-            into.entries.push_back({head, label(row), row});
+            into.entries.push_back({head, Label(row), row});
             if (kind_ == Kind::Text) {
                 at.push_back(into.folded.size());
                 AppendFolded(into.folded, text_[row]);
@@ -257,6 +257,7 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
         std::sort(into.entries.begin(), into.entries.end(), less);
     });
     std::vector<std::vector<Sortable>> runs;
+    runs.reserve(part.size());
     for (Part &p : part)
         runs.push_back(std::move(p.entries));
     while (runs.size() > 1 && !cancel.load(std::memory_order_relaxed)) {
@@ -278,23 +279,23 @@ void KeyIndex::build(const std::vector<RowId> &rows, RowId idCount, const std::f
     entries.reserve(runs.front().size());
     for (const Sortable &e : runs.front())
         entries.push_back({e.head, e.row});
-    entries_.assign(entries, idCount);
+    entries_.Assign(entries, idCount);
 }
 
-void KeyIndex::add(RowId row, const CellView &cell)
+void KeyIndex::Add(RowId row, const CellView &cell)
 {
-    grow(row + 1);
+    Grow(row + 1);
     quint64 head = 0;
-    if (keyOf(row, cell, head))
-        entries_.insert({head, row});
+    if (KeyOf(row, cell, head))
+        entries_.Insert({head, row});
 }
 
-void KeyIndex::remove(RowId row)
+void KeyIndex::Remove(RowId row)
 {
-    entries_.erase(row);
+    entries_.Erase(row);
 }
 
-std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) const
+std::optional<KeyIndex::RowId> KeyIndex::FindFirst(const SearchCriterion &c) const
 {
     const Wanted w = WantedBy(kind_, c);
     if (kind_ == Kind::Number) {
@@ -306,8 +307,8 @@ std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) con
                 return e.head < head ? -1 : 1;
             return CompareNumbers(number_[e.row], *w.number);
         };
-        return entries_.firstBetween(entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0; }),
-                                     entries_.partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
+        return entries_.FirstBetween(entries_.PartitionPoint([&](const Entry &e) { return compare(e) < 0; }),
+                                     entries_.PartitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
     }
 
     const std::string_view wanted(w.folded);
@@ -317,9 +318,9 @@ std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) con
             return e.head < head ? -1 : 1;
         return CompareFolded(text_[e.row], wanted);
     };
-    const auto from = entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0; });
+    const auto from = entries_.PartitionPoint([&](const Entry &e) { return compare(e) < 0; });
     if (!w.prefix)
-        return entries_.firstBetween(from, entries_.partitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
+        return entries_.FirstBetween(from, entries_.PartitionPoint([&](const Entry &e) { return compare(e) <= 0; }));
     // The keys that begin with the text follow those before it.
     const quint64 mask = wanted.size() >= 8 ? ~quint64(0)
                          : wanted.empty()  ? 0
@@ -328,11 +329,11 @@ std::optional<KeyIndex::RowId> KeyIndex::findFirst(const SearchCriterion &c) con
         return wanted.size() <= 8 ? (e.head & mask) == head
                                   : e.head == head && BeginsWithFolded(text_[e.row], wanted);
     };
-    return entries_.firstBetween(from,
-                                 entries_.partitionPoint([&](const Entry &e) { return compare(e) < 0 || begins(e); }));
+    return entries_.FirstBetween(from,
+                                 entries_.PartitionPoint([&](const Entry &e) { return compare(e) < 0 || begins(e); }));
 }
 
-std::optional<KeyIndex::RowId> KeyIndex::scanFirst(Kind kind, First first, const SearchCriterion &c,
+std::optional<KeyIndex::RowId> KeyIndex::ScanFirst(Kind kind, First first, const SearchCriterion &c,
                                                    const std::vector<RowId> &rows, const RowStore &store, int column)
 {
     const Wanted w = WantedBy(kind, c);
@@ -355,17 +356,17 @@ std::optional<KeyIndex::RowId> KeyIndex::scanFirst(Kind kind, First first, const
     };
     // The rows in chunks taken in list order by whichever thread is free;
     // for the first in the list, none after a chunk that has a match.
-    constexpr std::size_t Chunk = 16384;
+    constexpr std::size_t chunk = 16384;
     const std::size_t count = rows.size();
     std::atomic_size_t next(0), firstFound(count);
     // As many threads as a pass over a million rows is worth.
     std::vector<std::optional<Match>> best(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
     InParallel(best.size(), [&](std::size_t t) {
         std::optional<Match> &mine = best[t];
-        for (std::size_t from; (from = next.fetch_add(Chunk)) < count;) {
+        for (std::size_t from; (from = next.fetch_add(chunk)) < count;) {
             if (first == First::InList && from > firstFound.load())
                 return;
-            for (std::size_t i = from, to = std::min(count, from + Chunk); i < to; ++i) {
+            for (std::size_t i = from, to = std::min(count, from + chunk); i < to; ++i) {
                 const CellView cell = store.cell(rows[i], column);
                 Match m{i, {}, {}};
                 if (kind == Kind::Text) {
@@ -400,13 +401,13 @@ std::optional<KeyIndex::RowId> KeyIndex::scanFirst(Kind kind, First first, const
     return rows[found->at];
 }
 
-QString KeyIndex::fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const
+QString KeyIndex::Fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const
 {
     std::size_t keyed = 0;
     for (const RowId row : rows) {
         const CellView cell = cellAt(row);
         const bool hasKey = kind_ == Kind::Text ? cell.type == Value::Type::Text : CellNumber(cell).has_value();
-        const bool inIndex = entries_.contains(row);
+        const bool inIndex = entries_.Contains(row);
         if (hasKey != inIndex)
             return QStringLiteral("Zeile %1: %2 im Index").arg(row).arg(inIndex ? "zu Unrecht" : "nicht");
         if (!hasKey)
@@ -415,5 +416,5 @@ QString KeyIndex::fault(const std::vector<RowId> &rows, const std::function<Cell
         if (kind_ == Kind::Text ? text_[row] != TextOf(cell) : CompareNumbers(*CellNumber(cell), number_[row]) != 0)
             return QStringLiteral("Zeile %1: veralteter Schlüssel im Index").arg(row);
     }
-    return entries_.fault(keyed);
+    return entries_.Fault(keyed);
 }

@@ -47,44 +47,44 @@ public:
     KeyIndex(const KeyIndex &) = delete;
     KeyIndex &operator=(const KeyIndex &) = delete;
 
-    int column() const { return column_; }
+    int Column() const { return column_; }
 
     // Orders the rows given in list order, reading their cells with cellAt,
     // on as many threads as given. Stops early, unfinished, once cancel is set.
-    void build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
+    void Build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
                std::size_t threads, const std::atomic_bool &cancel);
 
     // A row with its key as the cell now holds it (a NULL or, for a number
     // key, a cell that is no number gets no entry); and a row taken out. The
     // cell's bytes must stay where they are while the row is in the index.
-    void add(RowId row, const CellView &cell);
-    void remove(RowId row);
+    void Add(RowId row, const CellView &cell);
+    void Remove(RowId row);
 
     // The first row, as above, that satisfies the criterion on this key:
     // " like " or "=" with a delimited text on a text key, "=" with a bare
     // number on a number key (one that writes no number matches nothing).
     // Raises EDatabaseError for a criterion of any other form.
-    std::optional<RowId> findFirst(const SearchCriterion &criterion) const;
+    std::optional<RowId> FindFirst(const SearchCriterion &criterion) const;
 
-    // The row findFirst gives for the same key, found by a pass over the
+    // The row FindFirst gives for the same key, found by a pass over the
     // rows instead, with no index: the rows given in list order, their keys
     // in the column of the store, read on several threads at once. For a
     // search that comes before the index is ready.
-    static std::optional<RowId> scanFirst(Kind kind, First first, const SearchCriterion &criterion,
+    static std::optional<RowId> ScanFirst(Kind kind, First first, const SearchCriterion &criterion,
                                           const std::vector<RowId> &rows, const RowStore &store, int column);
 
     // What is wrong with the index against the rows in list order, read with
     // cellAt; empty when nothing is.
-    QString fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const;
+    QString Fault(const std::vector<RowId> &rows, const std::function<CellView(RowId)> &cellAt) const;
 
 private:
     using Entry = OrderedBlocks::Entry;
 
-    quint64 label(RowId row) const { return (*labels_)[row]; }
-    bool keyOf(RowId row, const CellView &cell, quint64 &head);
-    bool before(const Entry &a, const Entry &b) const;
-    bool firstBefore(RowId a, RowId b) const;
-    void grow(RowId idCount);
+    quint64 Label(RowId row) const { return (*labels_)[row]; }
+    bool KeyOf(RowId row, const CellView &cell, quint64 &head);
+    bool Before(const Entry &a, const Entry &b) const;
+    bool FirstBefore(RowId a, RowId b) const;
+    void Grow(RowId idCount);
 
     Kind kind_;
     First first_;

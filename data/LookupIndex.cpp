@@ -71,10 +71,9 @@ std::optional<LookupIndex::KeyToBuild> LookupIndex::KeyFor(const QString &fieldN
 // On a worker, or inline: new labels from the order unless labels are
 // given, then every key on threads of its own, all of them on about as many
 // threads as given.
-LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> result, std::vector<const char *> records,
-                                          std::vector<TBookmark> order, std::vector<KeyToBuild> keys,
-                                          std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
-                                          const std::atomic_bool &cancel)
+LookupIndex::Built LookupIndex::BuildKeys(std::vector<const char *> records, std::vector<TBookmark> order,
+                                          std::vector<KeyToBuild> keys, std::shared_ptr<KeyIndex::Labels> labels,
+                                          std::size_t threads, const std::atomic_bool &cancel)
 {
     Built built;
     if (!labels) {
@@ -89,7 +88,7 @@ LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> resul
     auto build = [&](const KeyToBuild &k) {
         auto index = std::make_unique<KeyIndex>(k.kind, k.first, k.column, labels);
         const int column = k.column;
-        index->build(
+        index->Build(
             order, idCount, [&records, column](TBookmark row) { return RowStore::cellOf(records[row], column); },
             perKey, cancel);
         return index;
@@ -101,7 +100,6 @@ LookupIndex::Built LookupIndex::BuildKeys(std::shared_ptr<const ResultSet> resul
         built.keys.push_back({keys[0].fieldName, build(keys[0])});
     for (std::size_t i = 1; i < keys.size(); ++i)
         built.keys.push_back({keys[i].fieldName, others[i - 1].get()});
-    (void)result; // held until the keys are built
     return built;
 }
 
@@ -124,8 +122,7 @@ void LookupIndex::StartBuilding()
     if (!keys_.empty()) {
         // Added to keys that are kept already, with their labels.
         std::atomic_bool never(false);
-        Built built =
-            BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
+        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
         for (Key &k : built.keys)
             keys_.push_back(std::move(k));
         return;
@@ -143,8 +140,9 @@ void LookupIndex::StartBuilding()
     };
     auto work = [this, takeOver, result = result_, records = result_->rows.records(), order = dataSet_.RowOrder(), keys,
                  cancel = cancel_]() mutable {
-        Built built = BuildKeys(std::move(result), std::move(records), std::move(order), std::move(keys), nullptr,
-                                AllThreads() / 2, *cancel);
+        Built built =
+            BuildKeys(std::move(records), std::move(order), std::move(keys), nullptr, AllThreads() / 2, *cancel);
+        (void)result; // the rows, held until the keys are built
         QMetaObject::invokeMethod(this, takeOver, Qt::QueuedConnection);
         return built;
     };
@@ -209,8 +207,7 @@ void LookupIndex::SetSort(const QString &orderText)
             Relabel();
         result_ = dataSet_.SharedResult();
         std::atomic_bool never(false);
-        Built built =
-            BuildKeys(result_, result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
+        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
         keys_.push_back(std::move(built.keys.front()));
     }
     sortKey_ = key;
@@ -285,8 +282,8 @@ void LookupIndex::RowStored(TBookmark row)
     }
     const RowStore &store = dataSet_.Result()->rows;
     for (Key &k : keys_) {
-        k.index->remove(row);
-        k.index->add(row, store.cell(row, k.index->column()));
+        k.index->Remove(row);
+        k.index->Add(row, store.cell(row, k.index->Column()));
     }
 }
 
@@ -297,7 +294,7 @@ void LookupIndex::RowRemoved(TBookmark row)
         return;
     }
     for (Key &k : keys_)
-        k.index->remove(row);
+        k.index->Remove(row);
     if (labels_ && row < labels_->size())
         (*labels_)[row] = 0;
 }
@@ -324,13 +321,13 @@ std::optional<TBookmark> LookupIndex::FindFirst(const QString &criterion)
         index = Kept(sortKey_->fieldName);
         Q_ASSERT(index);
     }
-    return index->findFirst(c);
+    return index->FindFirst(c);
 }
 
 std::optional<TBookmark> LookupIndex::ScanFirst(const QString &criterion) const
 {
     const SearchCriterion c = CriterionOnSortKey(criterion);
-    return KeyIndex::scanFirst(sortKey_->kind, sortKey_->first, c, dataSet_.RowOrder(), dataSet_.Result()->rows,
+    return KeyIndex::ScanFirst(sortKey_->kind, sortKey_->first, c, dataSet_.RowOrder(), dataSet_.Result()->rows,
                                sortKey_->column);
 }
 
@@ -349,8 +346,8 @@ QString LookupIndex::Fault()
     }
     const RowStore &store = dataSet_.Result()->rows;
     for (const Key &k : keys_) {
-        const int column = k.index->column();
-        const QString fault = k.index->fault(order, [&](TBookmark row) { return store.cell(row, column); });
+        const int column = k.index->Column();
+        const QString fault = k.index->Fault(order, [&](TBookmark row) { return store.cell(row, column); });
         if (!fault.isEmpty())
             return k.fieldName + QStringLiteral(": ") + fault;
     }

@@ -24,7 +24,7 @@ struct ResultSet;
 // the data set opens, over the rows as they were at that moment, all at once,
 // so that a switch of the key costs nothing. A search that comes before they
 // are ready does not wait for them: it passes over the rows as they are now
-// (KeyIndex::scanFirst), which finds the row the ordered key will find. Every
+// (KeyIndex::ScanFirst), which finds the row the ordered key will find. Every
 // key ordered so far follows each post, insert and delete, which the data set
 // announces row by row (RowStored, RowRemoved); what happens to the rows while
 // the workers run is caught up with when their work is taken over. Closing
@@ -63,7 +63,7 @@ public:
     void SetSort(const QString &orderText);
 
     // The first row that satisfies the criterion on the order's key field
-    // (KeyIndex::findFirst); none when no row does. Raises EDatabaseError for
+    // (KeyIndex::FindFirst); none when no row does. Raises EDatabaseError for
     // a criterion on another field or of any other form.
     std::optional<TBookmark> FindFirst(const QString &criterion);
     // The row FindFirst finds, found by the pass over the rows that answers
@@ -98,9 +98,8 @@ private:
     std::optional<KeyToBuild> KeyFor(const QString &fieldName) const;
     SearchCriterion CriterionOnSortKey(const QString &criterion) const;
     KeyIndex *Kept(const QString &fieldName);
-    static Built BuildKeys(std::shared_ptr<const ResultSet> result, std::vector<const char *> records,
-                           std::vector<TBookmark> order, std::vector<KeyToBuild> keys,
-                           std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
+    static Built BuildKeys(std::vector<const char *> records, std::vector<TBookmark> order,
+                           std::vector<KeyToBuild> keys, std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
                            const std::atomic_bool &cancel);
     void StartBuilding();
     void TakeOverBuilt();

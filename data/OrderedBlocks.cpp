@@ -12,7 +12,7 @@ OrderedBlocks::OrderedBlocks(Before before, FirstBefore firstBefore)
 {
 }
 
-void OrderedBlocks::findFirstOfBlock(Block &block) const
+void OrderedBlocks::FindFirstOfBlock(Block &block) const
 {
     RowId first = block.entries.front().row;
     for (const Entry &e : block.entries)
@@ -21,7 +21,7 @@ void OrderedBlocks::findFirstOfBlock(Block &block) const
     block.first = first;
 }
 
-void OrderedBlocks::assign(const std::vector<Entry> &entries, RowId idCount)
+void OrderedBlocks::Assign(const std::vector<Entry> &entries, RowId idCount)
 {
     blocks_.clear();
     blockOf_.assign(idCount, nullptr);
@@ -32,12 +32,12 @@ void OrderedBlocks::assign(const std::vector<Entry> &entries, RowId idCount)
         block->entries.assign(entries.begin() + std::ptrdiff_t(from), entries.begin() + std::ptrdiff_t(to));
         for (const Entry &e : block->entries)
             blockOf_[e.row] = block.get();
-        findFirstOfBlock(*block);
+        FindFirstOfBlock(*block);
         blocks_.push_back(std::move(block));
     }
 }
 
-void OrderedBlocks::insert(const Entry &entry)
+void OrderedBlocks::Insert(const Entry &entry)
 {
     if (entry.row >= blockOf_.size())
         blockOf_.resize(std::size_t(entry.row) + 1, nullptr);
@@ -61,15 +61,15 @@ void OrderedBlocks::insert(const Entry &entry)
         block.entries.resize(BlockSize);
         for (const Entry &e : half->entries)
             blockOf_[e.row] = half.get();
-        findFirstOfBlock(block);
-        findFirstOfBlock(*half);
+        FindFirstOfBlock(block);
+        FindFirstOfBlock(*half);
         blocks_.insert(place + 1, std::move(half));
     }
 }
 
-void OrderedBlocks::erase(RowId row)
+void OrderedBlocks::Erase(RowId row)
 {
-    if (!contains(row))
+    if (!Contains(row))
         return;
     Block &block = *blockOf_[row];
     blockOf_[row] = nullptr;
@@ -77,10 +77,10 @@ void OrderedBlocks::erase(RowId row)
     if (block.entries.empty())
         std::erase_if(blocks_, [&block](const std::unique_ptr<Block> &b) { return b.get() == &block; });
     else if (block.first == row)
-        findFirstOfBlock(block);
+        FindFirstOfBlock(block);
 }
 
-std::optional<OrderedBlocks::RowId> OrderedBlocks::firstBetween(Position from, Position to) const
+std::optional<OrderedBlocks::RowId> OrderedBlocks::FirstBetween(Position from, Position to) const
 {
     std::optional<RowId> first;
     auto consider = [&](RowId row) {
@@ -101,7 +101,7 @@ std::optional<OrderedBlocks::RowId> OrderedBlocks::firstBetween(Position from, P
     return first;
 }
 
-QString OrderedBlocks::fault(std::size_t rows) const
+QString OrderedBlocks::Fault(std::size_t rows) const
 {
     std::size_t held = 0;
     const Entry *previous = nullptr;

@@ -44,16 +44,16 @@ public:
 
     // Holds these entries instead, given in order, each row once; every row
     // id is below idCount.
-    void assign(const std::vector<Entry> &entries, RowId idCount);
+    void Assign(const std::vector<Entry> &entries, RowId idCount);
     // A row that is not held yet, in its place; and a row taken out, if held.
-    void insert(const Entry &entry);
-    void erase(RowId row);
-    bool contains(RowId row) const { return row < blockOf_.size() && blockOf_[row]; }
+    void Insert(const Entry &entry);
+    void Erase(RowId row);
+    bool Contains(RowId row) const { return row < blockOf_.size() && blockOf_[row]; }
 
     // Where the entries end for which pred holds: pred must hold for the
     // entries up to some place in the order and for none after it.
     template <class Pred>
-    Position partitionPoint(Pred pred) const
+    Position PartitionPoint(Pred pred) const
     {
         const auto block = std::partition_point(
             blocks_.begin(), blocks_.end(), [&](const std::unique_ptr<Block> &b) { return pred(b->entries.back()); });
@@ -65,12 +65,12 @@ public:
     }
     // The row from `from` up to `to` that comes first by the second order;
     // none when the range is empty.
-    std::optional<RowId> firstBetween(Position from, Position to) const;
+    std::optional<RowId> FirstBetween(Position from, Position to) const;
 
     // What is wrong with the blocks: rows out of order, a block that is
     // empty, knows another first row or that a row is not said to be in;
     // empty when nothing is. rows: how many rows should be held.
-    QString fault(std::size_t rows) const;
+    QString Fault(std::size_t rows) const;
 
 private:
     struct Block
@@ -79,7 +79,7 @@ private:
         RowId first = 0; // the row of the block that comes first by the second order
     };
 
-    void findFirstOfBlock(Block &block) const;
+    void FindFirstOfBlock(Block &block) const;
 
     Before before_;
     FirstBefore firstBefore_;

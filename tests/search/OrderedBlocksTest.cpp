@@ -24,9 +24,9 @@ struct Rows
     // The first row by rank whose key lies in [low, high).
     std::optional<RowId> first(int low, int high) const
     {
-        const auto from = blocks.partitionPoint([&](const OrderedBlocks::Entry &e) { return key[e.row] < low; });
-        const auto to = blocks.partitionPoint([&](const OrderedBlocks::Entry &e) { return key[e.row] < high; });
-        return blocks.firstBetween(from, to);
+        const auto from = blocks.PartitionPoint([&](const OrderedBlocks::Entry &e) { return key[e.row] < low; });
+        const auto to = blocks.PartitionPoint([&](const OrderedBlocks::Entry &e) { return key[e.row] < high; });
+        return blocks.FirstBetween(from, to);
     }
     std::optional<RowId> firstByPass(int low, int high) const
     {
@@ -46,12 +46,12 @@ struct Rows
         key[row] = k;
         rank[row] = r;
         held[row] = true;
-        blocks.insert({0, row});
+        blocks.Insert({0, row});
     }
     void erase(RowId row)
     {
         held[row] = false;
-        blocks.erase(row);
+        blocks.Erase(row);
     }
 };
 
@@ -76,9 +76,9 @@ TEST(OrderedBlocks, RangesAgreeWithAPlainPassThroughInsertsAndErases)
     std::sort(given.begin(), given.end(), [&](const auto &a, const auto &b) {
         return rows.key[a.row] != rows.key[b.row] ? rows.key[a.row] < rows.key[b.row] : a.row < b.row;
     });
-    rows.blocks.assign(given, start);
+    rows.blocks.Assign(given, start);
     auto check = [&](int step) {
-        ASSERT_EQ(rows.blocks.fault(rows.count()), QString()) << "step " << step;
+        ASSERT_EQ(rows.blocks.Fault(rows.count()), QString()) << "step " << step;
         for (const auto &[low, high] :
              {std::pair{-1, 0}, std::pair{0, 1}, std::pair{7, 8}, std::pair{7, 9}, std::pair{0, 200},
               std::pair{-5, 500}, std::pair{199, 200}, std::pair{200, 300}, std::pair{50, 50}})
@@ -139,11 +139,11 @@ TEST(OrderedBlocks, FaultNamesWhatIsWrong)
         Rows rows;
         for (RowId r = 0; r < 3; ++r)
             rows.insert(r, int(r), int(r));
-        ASSERT_EQ(rows.blocks.fault(3), QString());
+        ASSERT_EQ(rows.blocks.Fault(3), QString());
         (c.key ? rows.key : rows.rank)[c.row] = -1;
-        EXPECT_EQ(rows.blocks.fault(3), c.fault);
+        EXPECT_EQ(rows.blocks.Fault(3), c.fault);
     }
     Rows rows;
     rows.insert(0, 0, 0);
-    EXPECT_EQ(rows.blocks.fault(2), QStringLiteral("1 Einträge für 2 Zeilen"));
+    EXPECT_EQ(rows.blocks.Fault(2), QStringLiteral("1 Einträge für 2 Zeilen"));
 }
