@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -196,8 +197,14 @@ bool KeyIndex::FirstBefore(RowId a, RowId b) const
 }
 
 void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
-                     std::size_t threads, const std::atomic_bool &cancel)
+                     std::size_t threads, const Control &control)
 {
+    // Whether to stop, after a pause while one is asked for.
+    auto stopped = [&control] {
+        while (control.pause.load(std::memory_order_relaxed) && !control.cancel.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return control.cancel.load(std::memory_order_relaxed);
+    };
     Grow(idCount);
     struct Sortable
     {
@@ -235,7 +242,7 @@ void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::f
         into.entries.reserve(to - from);
         std::vector<std::size_t> at;
         for (std::size_t i = from; i < to; ++i) {
-            if (i % 65536 == 0 && cancel.load(std::memory_order_relaxed))
+            if (i % 4096 == 0 && stopped())
                 return;
             const RowId row = rows[i];
             quint64 head = 0;
@@ -260,7 +267,7 @@ void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::f
     runs.reserve(part.size());
     for (Part &p : part)
         runs.push_back(std::move(p.entries));
-    while (runs.size() > 1 && !cancel.load(std::memory_order_relaxed)) {
+    while (runs.size() > 1 && !stopped()) {
         std::vector<std::vector<Sortable>> merged((runs.size() + 1) / 2);
         InParallel(merged.size(), [&](std::size_t i) {
             if (2 * i + 1 == runs.size()) {
@@ -273,7 +280,7 @@ void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::f
         });
         runs = std::move(merged);
     }
-    if (cancel.load(std::memory_order_relaxed) || runs.empty())
+    if (stopped() || runs.empty())
         return;
     std::vector<Entry> entries;
     entries.reserve(runs.front().size());

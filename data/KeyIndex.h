@@ -49,10 +49,19 @@ public:
 
     int Column() const { return column_; }
 
+    // What a build on other threads is told while it runs: to stop early,
+    // unfinished, or to pause between steps while a pass over the rows needs
+    // the memory's bandwidth.
+    struct Control
+    {
+        std::atomic_bool cancel{false};
+        std::atomic_bool pause{false};
+    };
+
     // Orders the rows given in list order, reading their cells with cellAt,
-    // on as many threads as given. Stops early, unfinished, once cancel is set.
+    // on as many threads as given.
     void Build(const std::vector<RowId> &rows, RowId idCount, const std::function<CellView(RowId)> &cellAt,
-               std::size_t threads, const std::atomic_bool &cancel);
+               std::size_t threads, const Control &control);
 
     // A row with its key as the cell now holds it (a NULL or, for a number
     // key, a cell that is no number gets no entry); and a row taken out. The

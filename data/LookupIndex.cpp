@@ -3,6 +3,7 @@
 #include "data/TDataSet.h"
 #include "data/client/Messages.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -73,7 +74,7 @@ std::optional<LookupIndex::KeyToBuild> LookupIndex::KeyFor(const QString &fieldN
 // threads as given.
 LookupIndex::Built LookupIndex::BuildKeys(std::vector<const char *> records, std::vector<TBookmark> order,
                                           std::vector<KeyToBuild> keys, std::shared_ptr<KeyIndex::Labels> labels,
-                                          std::size_t threads, const std::atomic_bool &cancel)
+                                          std::size_t threads, const KeyIndex::Control &control)
 {
     Built built;
     if (!labels) {
@@ -90,7 +91,7 @@ LookupIndex::Built LookupIndex::BuildKeys(std::vector<const char *> records, std
         const int column = k.column;
         index->Build(
             order, idCount, [&records, column](TBookmark row) { return RowStore::cellOf(records[row], column); },
-            perKey, cancel);
+            perKey, control);
         return index;
     };
     std::vector<std::future<std::unique_ptr<KeyIndex>>> others;
@@ -121,13 +122,12 @@ void LookupIndex::StartBuilding()
     result_ = dataSet_.SharedResult();
     if (!keys_.empty()) {
         // Added to keys that are kept already, with their labels.
-        std::atomic_bool never(false);
-        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), never);
+        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), keys, labels_, AllThreads(), {});
         for (Key &k : built.keys)
             keys_.push_back(std::move(k));
         return;
     }
-    cancel_ = std::make_shared<std::atomic_bool>(false);
+    control_ = std::make_shared<KeyIndex::Control>();
     for (const KeyToBuild &k : keys)
         building_ << k.fieldName;
     // Half the machine's threads, so that the program's own thread and a
@@ -139,9 +139,9 @@ void LookupIndex::StartBuilding()
             TakeOverBuilt();
     };
     auto work = [this, takeOver, result = result_, records = result_->rows.records(), order = dataSet_.RowOrder(), keys,
-                 cancel = cancel_]() mutable {
+                 control = control_]() mutable {
         Built built =
-            BuildKeys(std::move(records), std::move(order), std::move(keys), nullptr, AllThreads() / 2, *cancel);
+            BuildKeys(std::move(records), std::move(order), std::move(keys), nullptr, AllThreads() / 2, *control);
         (void)result; // the rows, held until the keys are built
         QMetaObject::invokeMethod(this, takeOver, Qt::QueuedConnection);
         return built;
@@ -154,7 +154,7 @@ void LookupIndex::TakeOverBuilt()
     if (!Building())
         return;
     Built built = build_.get();
-    cancel_.reset();
+    control_.reset();
     building_.clear();
     labels_ = std::move(built.labels);
     for (Key &k : built.keys)
@@ -169,10 +169,10 @@ void LookupIndex::StopBuilding()
 {
     if (!Building())
         return;
-    cancel_->store(true);
+    control_->cancel.store(true);
     build_.wait();
     build_ = {};
-    cancel_.reset();
+    control_.reset();
     building_.clear();
     missed_.clear();
 }
@@ -206,8 +206,7 @@ void LookupIndex::SetSort(const QString &orderText)
         if (!labels_)
             Relabel();
         result_ = dataSet_.SharedResult();
-        std::atomic_bool never(false);
-        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), never);
+        Built built = BuildKeys(result_->rows.records(), dataSet_.RowOrder(), {*key}, labels_, AllThreads(), {});
         keys_.push_back(std::move(built.keys.front()));
     }
     sortKey_ = key;
@@ -327,6 +326,13 @@ std::optional<TBookmark> LookupIndex::FindFirst(const QString &criterion)
 std::optional<TBookmark> LookupIndex::ScanFirst(const QString &criterion) const
 {
     const SearchCriterion c = CriterionOnSortKey(criterion);
+    // The workers, reading the same rows, would halve the bandwidth the pass has.
+    if (control_)
+        control_->pause.store(true);
+    const auto resume = qScopeGuard([this] {
+        if (control_)
+            control_->pause.store(false);
+    });
     return KeyIndex::ScanFirst(sortKey_->kind, sortKey_->first, c, dataSet_.RowOrder(), dataSet_.Result()->rows,
                                sortKey_->column);
 }

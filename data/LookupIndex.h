@@ -100,7 +100,7 @@ private:
     KeyIndex *Kept(const QString &fieldName);
     static Built BuildKeys(std::vector<const char *> records, std::vector<TBookmark> order,
                            std::vector<KeyToBuild> keys, std::shared_ptr<KeyIndex::Labels> labels, std::size_t threads,
-                           const std::atomic_bool &cancel);
+                           const KeyIndex::Control &control);
     void StartBuilding();
     void TakeOverBuilt();
     void StopBuilding();
@@ -124,11 +124,11 @@ private:
     std::shared_ptr<KeyIndex::Labels> labels_;
     std::vector<Key> keys_;
 
-    // The workers' result to come, the fields they order, their stop sign,
+    // The workers' result to come, the fields they order, what they are told,
     // and the rows stored or removed meanwhile (true: stored), in their order.
     std::future<Built> build_;
     quint64 builds_ = 0; // started so far
     QStringList building_;
-    std::shared_ptr<std::atomic_bool> cancel_;
+    std::shared_ptr<KeyIndex::Control> control_;
     std::vector<std::pair<bool, TBookmark>> missed_;
 };
