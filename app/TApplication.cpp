@@ -36,7 +36,7 @@ QString classNameOf(const std::exception &exception)
 #if defined(__GNUG__)
     int status = 0;
     char *readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    const QString result = QString::fromLatin1(status == 0 ? readable : name);
+    QString result = QString::fromLatin1(status == 0 ? readable : name);
     std::free(readable);
     return result;
 #else

@@ -12,7 +12,7 @@ namespace {
 
 QString made(const QString &name, int addresses, int articles)
 {
-    const QString path = QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(name);
+    QString path = QDir(QStringLiteral(ZELM_BENCH_DATA_DIR)).filePath(name);
     if (!QFileInfo::exists(path)) {
         std::printf("Lege %s an ...\n", qPrintable(path));
         QElapsedTimer clock;

@@ -34,8 +34,9 @@ void VectorOfValuesAppendAndRead(benchmark::State &state)
     const auto row = addressRow(42);
     for (auto _ : state) {
         std::vector<std::vector<Value>> rows;
+        // A read does not know its row count beforehand, nor does the store.
         for (int i = 0; i < state.range(0); ++i)
-            rows.push_back(row);
+            rows.push_back(row); // NOLINT(performance-inefficient-vector-operation)
         qint64 sum = 0;
         for (const auto &r : rows)
             sum += r[7].bytes().size();

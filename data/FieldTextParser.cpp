@@ -109,7 +109,7 @@ Value ParseDecimal(const TypedText &text, int precision, int scale, const Value 
     if (whole.isEmpty())
         whole = QStringLiteral("0");
     auto decimal = [&] { return Value::text(sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction)); };
-    const Value typed = decimal();
+    Value typed = decimal();
     // What the field holds goes back unchanged, even with more digits than
     // the column declares (SQLite keeps what it was given).
     if (precision <= 0 || typed == held)

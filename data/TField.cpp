@@ -154,7 +154,7 @@ QString TField::FormatValue(const Value &v, bool display) const
     case Value::Type::Text:
         break;
     }
-    const QString text = v.toText();
+    QString text = v.toText();
     switch (type_) {
     case ftFloat: {
         bool ok = false;
@@ -168,7 +168,7 @@ QString TField::FormatValue(const Value &v, bool display) const
         const std::optional<DateTimeText> dt = readStoredDateTime(text);
         if (!dt)
             return text;
-        const QString date = dt->date.isValid() ? QLocale().toString(dt->date, shownDateFormat()) : QString();
+        QString date = dt->date.isValid() ? QLocale().toString(dt->date, shownDateFormat()) : QString();
         if (type_ == ftDate && dt->date.isValid())
             return date;
         if (!dt->time.isValid() || (type_ != ftTime && dt->time == QTime(0, 0) && dt->fraction.isEmpty()))

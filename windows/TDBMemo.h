@@ -16,7 +16,7 @@ public:
     explicit TDBMemo(QWidget *parent);
 
     // Characters; beyond that a text would make the control unusably slow.
-    static constexpr qsizetype Capacity = 1024 * 1024;
+    static constexpr qsizetype Capacity = qsizetype(1024) * 1024;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

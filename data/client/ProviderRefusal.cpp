@@ -122,7 +122,7 @@ QStringList columnsOf(Refusal refusal, const EDatabaseError &e, const std::vecto
     case Refusal::DuplicateValue: {
         // SQL Server's text names the constraint, not its columns: a new
         // or changed key is then taken as the duplicate.
-        const QStringList named = namedColumns(e, columns, write, filled);
+        QStringList named = namedColumns(e, columns, write, filled);
         if (!named.isEmpty())
             return named;
         return write && setsKey(columns, *write) ? keyOf(columns) : QStringList();

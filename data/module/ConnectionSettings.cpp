@@ -121,7 +121,7 @@ QByteArray Utf8(const QByteArray &content)
 
 QString ConnectionSettings::FilePath()
 {
-    const QString named = FromEnv("ZELMDATEN_INI");
+    QString named = FromEnv("ZELMDATEN_INI");
     if (!named.isEmpty())
         return named;
     return BaseFolder("XDG_CONFIG_HOME", "/.config") + QStringLiteral("/ZelmDaten/ZelmDaten.ini");

@@ -2,6 +2,18 @@
 
 #include "data/client/Exception.h"
 
+namespace {
+
+// Points the function to the library's symbol; false where the library lacks it.
+template <class Function>
+bool resolve(QLibrary &library, const char *symbol, Function &function)
+{
+    function = reinterpret_cast<Function>(library.resolve(symbol));
+    return function != nullptr;
+}
+
+} // namespace
+
 QString OdbcDriverManager::defaultLibrary()
 {
 #if defined(_WIN32)
@@ -16,11 +28,7 @@ QString OdbcDriverManager::defaultLibrary()
 OdbcDriverManager::OdbcDriverManager(const QString &library) : library_(library)
 {
     bool complete = library_.load();
-#define ZELM_ODBC_FUNCTION(name)                                                 \
-    if (complete) {                                                              \
-        name = reinterpret_cast<decltype(name)>(library_.resolve(#name));        \
-        complete = name != nullptr;                                              \
-    }
+#define ZELM_ODBC_FUNCTION(name) complete = complete && resolve(library_, #name, name);
 #include "data/odbc/OdbcFunctions.inc"
 #undef ZELM_ODBC_FUNCTION
     if (!complete)

@@ -20,6 +20,8 @@ public:
     OdbcDriverManager(const OdbcDriverManager &) = delete;
     OdbcDriverManager &operator=(const OdbcDriverManager &) = delete;
 
+// The argument is the member's name, which no parentheses may enclose.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ZELM_ODBC_FUNCTION(name) decltype(&::name) name = nullptr;
 #include "data/odbc/OdbcFunctions.inc"
 #undef ZELM_ODBC_FUNCTION

@@ -96,7 +96,7 @@ SilentServerWatch::~SilentServerWatch()
 }
 
 #ifdef __linux__
-void SilentServerWatch::watch(Sockets sockets, int limitSeconds, Sockets openedSince, bool connecting)
+void SilentServerWatch::watch(const Sockets &sockets, int limitSeconds, const Sockets &openedSince, bool connecting)
 {
     using namespace std::chrono;
     const auto limit = seconds(limitSeconds);

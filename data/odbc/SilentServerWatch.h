@@ -35,7 +35,7 @@ public:
     static Sockets Opened(const Sockets &before, const Sockets &now);
 
 private:
-    void watch(Sockets sockets, int limitSeconds, Sockets openedSince, bool connecting);
+    void watch(const Sockets &sockets, int limitSeconds, const Sockets &openedSince, bool connecting);
 
     std::mutex mutex_;
     std::condition_variable wake_;

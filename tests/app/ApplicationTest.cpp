@@ -103,9 +103,8 @@ TEST(Application, TheFiveInstancesInTheirOrderAndTheFrameAsMainWindow)
         EXPECT_EQ(Fmain->Workspace()->activeSubWindow(), Fartikeldetail);
         EXPECT_TRUE(Fmain->isVisible());
         for (QObject *c : expected)
-            QObject::connect(c, &QObject::destroyed, [&destroyed, c, name = QString(c->metaObject()->className())] {
-                destroyed << name;
-            });
+            QObject::connect(c, &QObject::destroyed,
+                             [&destroyed, name = QString(c->metaObject()->className())] { destroyed << name; });
         // A child's close minimises it and ends nothing.
         Fartikel->close();
         EXPECT_TRUE(Fmain->isVisible());

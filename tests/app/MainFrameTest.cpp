@@ -192,7 +192,7 @@ TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
         EXPECT_EQ(w->geometry().top(), space().top()) << w->windowTitle().toStdString();
         EXPECT_EQ(w->height(), space().height()) << w->windowTitle().toStdString();
         EXPECT_EQ(w->x(), left) << w->windowTitle().toStdString();
-        EXPECT_NEAR(w->width(), space().width() / 3, 1);
+        EXPECT_NEAR(w->width(), space().width() / 3.0, 1);
         left = w->geometry().right() + 1;
     }
     EXPECT_EQ(left, space().right() + 1);
@@ -206,7 +206,7 @@ TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
         EXPECT_EQ(w->x(), space().left());
         EXPECT_EQ(w->width(), space().width());
         EXPECT_EQ(w->y(), top);
-        EXPECT_NEAR(w->height(), space().height() / 3, 1);
+        EXPECT_NEAR(w->height(), space().height() / 3.0, 1);
         top = w->geometry().bottom() + 1;
     }
     EXPECT_EQ(top, space().bottom() + 1);

@@ -18,7 +18,7 @@ QString Text(const QRect &r)
 class Screen : public ::testing::Test
 {
 protected:
-    explicit Screen(QProcessEnvironment extra = {}) : program(x, extra) {}
+    explicit Screen(const QProcessEnvironment &extra = {}) : program(x, extra) {}
     void SetUp() override
     {
         ASSERT_FALSE(x.display().isEmpty()) << "Xvfb or openbox did not start (scripts/install-deps --test)";

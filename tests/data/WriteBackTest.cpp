@@ -124,7 +124,7 @@ TEST_P(WriteBack, TwoUsers)
     auto set = [](const char *field, const char *text) -> Action {
         return [=](WriteBack &t) { t.f(field)->SetText(QString::fromUtf8(text)); };
     };
-    auto retype = [](std::vector<const char *> fields) -> Action {
+    auto retype = [](const std::vector<const char *> &fields) -> Action {
         return [=](WriteBack &t) {
             for (const char *name : fields)
                 t.f(name)->SetText(t.f(name)->EditText());

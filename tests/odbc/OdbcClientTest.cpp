@@ -528,7 +528,7 @@ TEST_P(OdbcServerTest, TheCommandTimeOutLimitsEachWaitForRowsNotTheWholeRead)
     QElapsedTimer clock;
     clock.start();
     client.execute(command(10, 0));
-    const qint64 turns = std::max<qint64>(10, 10 * 3000 / std::max<qint64>(clock.elapsed(), 1));
+    const qint64 turns = std::max<qint64>(10, qint64(10) * 3000 / std::max<qint64>(clock.elapsed(), 1));
     client.setCommandTimeout(1);
     clock.restart();
     const auto steady = client.execute(command(turns, 0));

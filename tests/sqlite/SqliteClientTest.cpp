@@ -196,7 +196,7 @@ TEST_F(SqliteClientTest, TheCommandTimeOutLimitsEachWaitForARowNotTheWholeRead)
     QElapsedTimer clock;
     clock.start();
     query(QStringLiteral("select x, turns from v"));
-    const qint64 steps = std::max<qint64>(20000, 20000 * 3000 / std::max<qint64>(clock.elapsed(), 1));
+    const qint64 steps = std::max<qint64>(20000, qint64(20000) * 3000 / std::max<qint64>(clock.elapsed(), 1));
     client.execute(QStringLiteral("update t set steps = %1").arg(steps));
     client.setCommandTimeout(1);
     clock.restart();

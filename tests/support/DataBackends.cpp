@@ -21,7 +21,7 @@ OdbcBackend Odbc(DataBackend::Kind kind)
 
 QString Folder()
 {
-    const QString folder = qEnvironmentVariable("XDG_DATA_HOME", QDir::tempPath()) + QStringLiteral("/backends");
+    QString folder = qEnvironmentVariable("XDG_DATA_HOME", QDir::tempPath()) + QStringLiteral("/backends");
     QDir().mkpath(folder);
     return folder;
 }

@@ -7,7 +7,7 @@
 #include <QLocalSocket>
 #include <QTest>
 
-ProbedProgram::ProbedProgram(const XServer &x, QProcessEnvironment extra) : x_(x)
+ProbedProgram::ProbedProgram(const XServer &x, const QProcessEnvironment &extra) : x_(x)
 {
     probe_ = QStringLiteral("zelmprobe-%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this));
     QProcessEnvironment env = x.environment();

@@ -14,7 +14,7 @@
 class ProbedProgram
 {
 public:
-    explicit ProbedProgram(const XServer &x, QProcessEnvironment extra = {});
+    explicit ProbedProgram(const XServer &x, const QProcessEnvironment &extra = {});
     ~ProbedProgram();
 
     // Starts the program and waits until its frame shows and the probe

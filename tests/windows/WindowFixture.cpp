@@ -131,7 +131,7 @@ QByteArray WindowFixture::Scalar(const QString &sql) const
 
 QList<Box> WindowFixture::Boxes(Qt::Key answer, const std::function<void()> &action)
 {
-    const QList<Box> boxes = BoxesAnswered(answer, action);
+    QList<Box> boxes = BoxesAnswered(answer, action);
     // The frame is active again, with the focus where the box left it.
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     return boxes;
