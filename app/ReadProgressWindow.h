@@ -31,7 +31,7 @@ public:
     void readingEnds() override;
 
     // The window while it is shown, else null.
-    QWidget *window() const { return window_; }
+    QWidget *Window() const { return window_; }
 
 private:
     void show();

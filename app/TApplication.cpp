@@ -52,8 +52,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // What a handler of ours raises comes here at the handler's own boundary.
     SetDefaultExceptionHandler([this](const std::exception &exception) { HandleException(exception); });
     readProgress_ = std::make_unique<ReadProgressWindow>(title_);
-    ReadProgress::Install(readProgress_.get());
-    DatabaseWait::Install(&busyCursor_);
+    ReadProgress::install(readProgress_.get());
+    DatabaseWait::install(&busyCursor_);
     // The main window's close ends the run (notify), not the last window.
     setQuitOnLastWindowClosed(false);
     // The program's icon: every window without one of its own shows it.
@@ -77,8 +77,8 @@ TApplication::~TApplication()
 {
     SetDefaultExceptionHandler(nullptr);
     DestroyComponents();
-    ReadProgress::Install(nullptr);
-    DatabaseWait::Install(nullptr);
+    ReadProgress::install(nullptr);
+    DatabaseWait::install(nullptr);
 }
 
 std::vector<QObject *> TApplication::Components() const

@@ -29,13 +29,13 @@ QString typedDateFormat()
 
 } // namespace
 
-bool DateTimeText::sameInstant(const DateTimeText &other) const
+bool DateTimeText::SameInstant(const DateTimeText &other) const
 {
     return date == other.date && time == other.time
         && withoutTrailingZeros(fraction) == withoutTrailingZeros(other.fraction);
 }
 
-QString DateTimeText::stored() const
+QString DateTimeText::Stored() const
 {
     QString text;
     if (date.isValid())

@@ -19,9 +19,9 @@ struct DateTimeText
 
     // The same instant and form: texts that differ only in zeros at the
     // end of the fraction are the same.
-    bool sameInstant(const DateTimeText &other) const;
+    bool SameInstant(const DateTimeText &other) const;
     // ISO text: "2024-02-29", "10:00:00.123", "2024-02-29T10:00:00.123".
-    QString stored() const;
+    QString Stored() const;
 };
 
 // The text a database gives for a date, time or time stamp; none for

@@ -175,11 +175,11 @@ Value ParseDateTime(const TypedText &text, DateTimeParts parts, const Value &hel
                 typed->date = was->date;
             if (!typed->time.isValid())
                 typed->time = was->time, typed->fraction = was->fraction;
-            if (typed->sameInstant(*was))
+            if (typed->SameInstant(*was))
                 return held;
             typed->separator = was->separator;
             typed->zone = was->zone;
         }
     }
-    return Value::text(typed->stored());
+    return Value::text(typed->Stored());
 }

@@ -38,7 +38,7 @@ public:
     }
 
     // The next byte, or -1 at the end.
-    int next()
+    int Next()
     {
         if (at_ < count_)
             return bytes_[at_++];
@@ -49,12 +49,12 @@ public:
             ++p_;
             return b - 'A' < 26u ? int(b) + 32 : int(b);
         }
-        fold(decode());
+        Fold(Decode());
         return bytes_[at_++];
     }
 
 private:
-    char32_t decode()
+    char32_t Decode()
     {
         const unsigned b0 = *p_;
         if (b0 < 0x80) {
@@ -100,7 +100,7 @@ private:
 
     // The folded form of one code point into bytes_: the full folding where
     // it writes more than one letter, else the simple one.
-    void fold(char32_t cp)
+    void Fold(char32_t cp)
     {
         at_ = 0;
         count_ = 0;
@@ -109,10 +109,10 @@ private:
                 bytes_[count_++] = static_cast<unsigned char>(*full);
             return;
         }
-        encode(QChar::toCaseFolded(cp));
+        Encode(QChar::toCaseFolded(cp));
     }
 
-    void encode(char32_t cp)
+    void Encode(char32_t cp)
     {
         if (cp < 0x80) {
             bytes_[count_++] = static_cast<unsigned char>(cp);
@@ -143,7 +143,7 @@ class PlainBytes
 {
 public:
     explicit PlainBytes(std::string_view bytes) : s_(bytes) {}
-    int next() { return at_ < s_.size() ? static_cast<unsigned char>(s_[at_++]) : -1; }
+    int Next() { return at_ < s_.size() ? static_cast<unsigned char>(s_[at_++]) : -1; }
 
 private:
     std::string_view s_;
@@ -154,7 +154,7 @@ template <class A, class B>
 int compare(A a, B b)
 {
     for (;;) {
-        const int x = a.next(), y = b.next();
+        const int x = a.Next(), y = b.Next();
         if (x != y)
             return x < y ? -1 : 1;
         if (x < 0)
@@ -167,7 +167,7 @@ quint64 head(Reader r)
 {
     quint64 h = 0;
     for (int i = 0; i < 8; ++i) {
-        const int b = r.next();
+        const int b = r.Next();
         h = (h << 8) | quint64(b < 0 ? 0 : b);
         if (b < 0) {
             h <<= 8 * (7 - i);
@@ -182,7 +182,7 @@ quint64 head(Reader r)
 void AppendFolded(std::string &out, std::string_view utf8)
 {
     FoldedBytes r(utf8);
-    for (int b = r.next(); b >= 0; b = r.next())
+    for (int b = r.Next(); b >= 0; b = r.Next())
         out.push_back(char(b));
 }
 
@@ -214,7 +214,7 @@ bool BeginsWithFolded(std::string_view utf8, std::string_view foldedPrefix)
 {
     FoldedBytes r(utf8);
     for (const char c : foldedPrefix)
-        if (r.next() != static_cast<unsigned char>(c))
+        if (r.Next() != static_cast<unsigned char>(c))
             return false;
     return true;
 }

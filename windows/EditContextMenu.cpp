@@ -13,33 +13,33 @@ namespace {
 struct LineEditOps
 {
     QLineEdit *w;
-    bool canUndo() const { return w->isUndoAvailable(); }
-    bool canRedo() const { return w->isRedoAvailable(); }
-    bool hasSelection() const { return w->hasSelectedText(); }
-    bool isEmpty() const { return w->text().isEmpty(); }
-    void undo() { w->undo(); }
-    void redo() { w->redo(); }
-    void cut() { w->cut(); }
-    void copy() { w->copy(); }
-    void paste() { w->paste(); }
-    void removeSelection() { w->del(); }
-    void selectAll() { w->selectAll(); }
+    bool CanUndo() const { return w->isUndoAvailable(); }
+    bool CanRedo() const { return w->isRedoAvailable(); }
+    bool HasSelection() const { return w->hasSelectedText(); }
+    bool IsEmpty() const { return w->text().isEmpty(); }
+    void Undo() { w->undo(); }
+    void Redo() { w->redo(); }
+    void Cut() { w->cut(); }
+    void Copy() { w->copy(); }
+    void Paste() { w->paste(); }
+    void RemoveSelection() { w->del(); }
+    void SelectAll() { w->selectAll(); }
 };
 
 struct MemoOps
 {
     QPlainTextEdit *w;
-    bool canUndo() const { return w->document()->isUndoAvailable(); }
-    bool canRedo() const { return w->document()->isRedoAvailable(); }
-    bool hasSelection() const { return w->textCursor().hasSelection(); }
-    bool isEmpty() const { return w->document()->isEmpty(); }
-    void undo() { w->undo(); }
-    void redo() { w->redo(); }
-    void cut() { w->cut(); }
-    void copy() { w->copy(); }
-    void paste() { w->paste(); }
-    void removeSelection() { w->textCursor().removeSelectedText(); }
-    void selectAll() { w->selectAll(); }
+    bool CanUndo() const { return w->document()->isUndoAvailable(); }
+    bool CanRedo() const { return w->document()->isRedoAvailable(); }
+    bool HasSelection() const { return w->textCursor().hasSelection(); }
+    bool IsEmpty() const { return w->document()->isEmpty(); }
+    void Undo() { w->undo(); }
+    void Redo() { w->redo(); }
+    void Cut() { w->cut(); }
+    void Copy() { w->copy(); }
+    void Paste() { w->paste(); }
+    void RemoveSelection() { w->textCursor().removeSelectedText(); }
+    void SelectAll() { w->selectAll(); }
 };
 
 template <class Ops>
@@ -55,15 +55,15 @@ void Show(Ops ops, const QPoint &globalPos, bool mayChange, const std::function<
         }));
     };
     const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
-    add(QStringLiteral("&Rückgängig"), ops.canUndo(), true, [ops]() mutable { ops.undo(); });
-    add(QStringLiteral("&Wiederherstellen"), ops.canRedo(), true, [ops]() mutable { ops.redo(); });
+    add(QStringLiteral("&Rückgängig"), ops.CanUndo(), true, [ops]() mutable { ops.Undo(); });
+    add(QStringLiteral("&Wiederherstellen"), ops.CanRedo(), true, [ops]() mutable { ops.Redo(); });
     menu.addSeparator();
-    add(QStringLiteral("&Ausschneiden"), ops.hasSelection(), true, [ops]() mutable { ops.cut(); });
-    add(QStringLiteral("&Kopieren"), ops.hasSelection(), false, [ops]() mutable { ops.copy(); });
-    add(QStringLiteral("E&infügen"), clipboardHasText, true, [ops]() mutable { ops.paste(); });
-    add(QStringLiteral("&Löschen"), ops.hasSelection(), true, [ops]() mutable { ops.removeSelection(); });
+    add(QStringLiteral("&Ausschneiden"), ops.HasSelection(), true, [ops]() mutable { ops.Cut(); });
+    add(QStringLiteral("&Kopieren"), ops.HasSelection(), false, [ops]() mutable { ops.Copy(); });
+    add(QStringLiteral("E&infügen"), clipboardHasText, true, [ops]() mutable { ops.Paste(); });
+    add(QStringLiteral("&Löschen"), ops.HasSelection(), true, [ops]() mutable { ops.RemoveSelection(); });
     menu.addSeparator();
-    add(QStringLiteral("&Alles markieren"), !ops.isEmpty(), false, [ops]() mutable { ops.selectAll(); });
+    add(QStringLiteral("&Alles markieren"), !ops.IsEmpty(), false, [ops]() mutable { ops.SelectAll(); });
     menu.exec(globalPos);
 }
 

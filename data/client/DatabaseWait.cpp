@@ -1,14 +1,20 @@
 #include "data/client/DatabaseWait.h"
 
 namespace {
-DatabaseWait *installed = nullptr;
+DatabaseWait *current = nullptr;
 }
 
-DatabaseWait *DatabaseWait::Installed() { return installed; }
+DatabaseWait *DatabaseWait::installed()
+{
+    return current;
+}
 
-void DatabaseWait::Install(DatabaseWait *wait) { installed = wait; }
+void DatabaseWait::install(DatabaseWait *wait)
+{
+    current = wait;
+}
 
-WaitingForDatabase::WaitingForDatabase() : wait_(installed)
+WaitingForDatabase::WaitingForDatabase() : wait_(current)
 {
     if (wait_)
         wait_->waitBegins();

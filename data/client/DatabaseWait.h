@@ -12,8 +12,8 @@ public:
     virtual void waitEnds() = 0;
 
     // The one the application installs for its run; none at first.
-    static DatabaseWait *Installed();
-    static void Install(DatabaseWait *wait);
+    static DatabaseWait *installed();
+    static void install(DatabaseWait *wait);
 };
 
 // While it lives, the installed wait is shown; nothing when none is installed.

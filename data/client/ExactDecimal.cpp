@@ -12,7 +12,7 @@ namespace {
 
 // The digits of decimal text without the zeros that say nothing ("-012.50"
 // gives "-12.5").
-QByteArray Essential(QByteArrayView text)
+QByteArray essentialDigits(QByteArrayView text)
 {
     const bool negative = text.startsWith('-');
     if (negative || text.startsWith('+'))
@@ -31,7 +31,7 @@ QByteArray Essential(QByteArrayView text)
 }
 
 // Whether the double nearest to the decimal reads back as it.
-bool ReadsBack(const QByteArray &essential, double nearest, SqliteReadBack readBack)
+bool readsBack(const QByteArray &essential, double nearest, SqliteReadBack readBack)
 {
     if (readBack == SqliteReadBack::FifteenDigits) {
         // Fifteen significant digits always survive a double.
@@ -46,7 +46,7 @@ bool ReadsBack(const QByteArray &essential, double nearest, SqliteReadBack readB
     }
     char buffer[400];
     const auto held = std::to_chars(buffer, buffer + sizeof buffer, nearest, std::chars_format::fixed);
-    return held.ec == std::errc() && Essential(QByteArrayView(buffer, held.ptr - buffer)) == essential;
+    return held.ec == std::errc() && essentialDigits(QByteArrayView(buffer, held.ptr - buffer)) == essential;
 }
 
 } // namespace
@@ -56,8 +56,8 @@ void checkSqliteHoldsExactly(QByteArrayView decimal, const QString &column, Sqli
     const std::optional<DecimalNumber> number = readDecimal(decimal);
     if (!number || number->whole)
         return; // no number to SQLite, or kept as an integer
-    const QByteArray typed = Essential(decimal);
-    if (ReadsBack(typed, number->real, readBack))
+    const QByteArray typed = essentialDigits(decimal);
+    if (readsBack(typed, number->real, readBack))
         return;
     throw EDatabaseError(QStringLiteral("Der Wert %1 lässt sich in der Spalte '%2' nicht genau speichern: die"
                                         " Datenbank hält Zahlen mit Nachkommastellen auf etwa 15 Stellen genau")

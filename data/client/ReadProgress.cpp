@@ -3,15 +3,21 @@
 #include "data/client/DatabaseClient.h"
 
 namespace {
-ReadProgress *installed = nullptr;
+ReadProgress *current = nullptr;
 }
 
-ReadProgress *ReadProgress::Installed() { return installed; }
+ReadProgress *ReadProgress::installed()
+{
+    return current;
+}
 
-void ReadProgress::Install(ReadProgress *progress) { installed = progress; }
+void ReadProgress::install(ReadProgress *progress)
+{
+    current = progress;
+}
 
 ShowReading::ShowReading(DatabaseClient *client, const QString &what)
-    : client_(client), progress_(ReadProgress::Installed())
+    : client_(client), progress_(ReadProgress::installed())
 {
     if (!progress_)
         return;

@@ -21,8 +21,8 @@ public:
     virtual void readingEnds() = 0;
 
     // The one the application installs for its run; none at first.
-    static ReadProgress *Installed();
-    static void Install(ReadProgress *progress);
+    static ReadProgress *installed();
+    static void install(ReadProgress *progress);
 };
 
 // While it lives, what `client` reads is told to the installed progress

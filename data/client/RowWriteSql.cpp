@@ -7,7 +7,7 @@
 
 namespace {
 
-bool SameTable(const ColumnDescription &a, const ColumnDescription &b)
+bool sameTable(const ColumnDescription &a, const ColumnDescription &b)
 {
     return a.baseTable.compare(b.baseTable, Qt::CaseInsensitive) == 0
         && a.baseSchema.compare(b.baseSchema, Qt::CaseInsensitive) == 0;
@@ -35,7 +35,7 @@ namespace {
 
 // The column whose table a write goes to: a key column's, else the first
 // column's that has a base table.
-const ColumnDescription &HomeColumn(const std::vector<ColumnDescription> &columns)
+const ColumnDescription &homeColumn(const std::vector<ColumnDescription> &columns)
 {
     for (const ColumnDescription &c : columns)
         if (!c.baseTable.isEmpty() && c.primaryKey)
@@ -48,7 +48,7 @@ const ColumnDescription &HomeColumn(const std::vector<ColumnDescription> &column
 
 // A column the write must match that the database can't compare: writing
 // it would overwrite unseen what another user changed.
-[[noreturn]] void RefuseUncomparable(const ColumnDescription &c, RowWrite::Kind kind)
+[[noreturn]] void refuseUncomparable(const ColumnDescription &c, RowWrite::Kind kind)
 {
     throw EDatabaseError(QStringLiteral("Die Spalte '%1' lässt sich in der Datenbank nicht mit dem Wert vergleichen, "
                                         "den Sie gesehen haben. Damit keine Änderung eines anderen Benutzers "
@@ -57,9 +57,9 @@ const ColumnDescription &HomeColumn(const std::vector<ColumnDescription> &column
                                                                          : QStringLiteral("gespeichert")));
 }
 
-RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                    const ColumnDescription *home, const RowWriteSql::Quote &quote,
-                    const RowWriteSql::Comparable &comparable, const RowWriteSql::Condition &condition)
+RowWriteSql makeFor(const std::vector<ColumnDescription> &columns, const RowWrite &write, const ColumnDescription *home,
+                    const RowWriteSql::Quote &quote, const RowWriteSql::Comparable &comparable,
+                    const RowWriteSql::Condition &condition)
 {
     // Every column as read or as it is to be, as the write's kind needs.
     Q_ASSERT(write.kind == RowWrite::Kind::Insert || write.original.size() == columns.size());
@@ -77,7 +77,7 @@ RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrit
     bool hasKey = false;
     for (int i = 0; i < int(columns.size()); ++i) {
         const ColumnDescription &c = columns[i];
-        if (c.baseColumn.isEmpty() || !SameTable(c, *home) || seen.contains(c.baseColumn, Qt::CaseInsensitive))
+        if (c.baseColumn.isEmpty() || !sameTable(c, *home) || seen.contains(c.baseColumn, Qt::CaseInsensitive))
             continue;
         seen << c.baseColumn;
         sql.tableColumns.push_back(i);
@@ -95,7 +95,7 @@ RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrit
     std::vector<int> set;
     for (int column : write.changed) {
         const ColumnDescription &c = columns[column];
-        if (c.baseColumn.isEmpty() || !SameTable(c, *home))
+        if (c.baseColumn.isEmpty() || !sameTable(c, *home))
             throw EDatabaseError(QStringLiteral("Die Spalte '%1' gehört nicht zur Tabelle '%2' und kann hier nicht "
                                                 "geändert werden")
                                      .arg(c.name, sql.table));
@@ -143,7 +143,7 @@ RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrit
         // A row version stands for every column; one that the client can't
         // read at all, nobody saw.
         if (checked && !compared && !c.primaryKey && !versioned && c.kind != ColumnKind::Empty)
-            RefuseUncomparable(c, write.kind);
+            refuseUncomparable(c, write.kind);
         const bool wanted = hasKey ? c.primaryKey || (checked && compared) : compared;
         if (!wanted)
             continue;
@@ -170,25 +170,25 @@ RowWriteSql MakeFor(const std::vector<ColumnDescription> &columns, const RowWrit
 
 } // namespace
 
-RowWriteSql RowWriteSql::Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                              const Quote &quote, const Comparable &comparable, const Condition &condition)
+RowWriteSql RowWriteSql::make(const std::vector<ColumnDescription> &columns, const RowWrite &write, const Quote &quote,
+                              const Comparable &comparable, const Condition &condition)
 {
-    return MakeFor(columns, write, &HomeColumn(columns), quote, comparable, condition);
+    return makeFor(columns, write, &homeColumn(columns), quote, comparable, condition);
 }
 
 std::vector<RowWriteSql> RowWriteSql::MakeEach(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                                                const Quote &quote, const Comparable &comparable,
                                                const Condition &condition)
 {
-    const ColumnDescription &home = HomeColumn(columns);
+    const ColumnDescription &home = homeColumn(columns);
     if (write.kind != RowWrite::Kind::Update)
-        return {MakeFor(columns, write, &home, quote, comparable, condition)};
+        return {makeFor(columns, write, &home, quote, comparable, condition)};
     // The tables of the changed columns, the row's own first.
     std::vector<const ColumnDescription *> tables{&home};
     for (int column : write.changed) {
         const ColumnDescription &c = columns[column];
         if (!c.baseTable.isEmpty() && !c.baseColumn.isEmpty()
-            && std::none_of(tables.begin(), tables.end(), [&](const ColumnDescription *t) { return SameTable(*t, c); }))
+            && std::none_of(tables.begin(), tables.end(), [&](const ColumnDescription *t) { return sameTable(*t, c); }))
             tables.push_back(&c);
     }
     std::vector<RowWriteSql> statements;
@@ -198,12 +198,12 @@ std::vector<RowWriteSql> RowWriteSql::MakeEach(const std::vector<ColumnDescripti
         for (int column : write.changed) {
             const ColumnDescription &c = columns[column];
             const bool baseless = c.baseTable.isEmpty() || c.baseColumn.isEmpty();
-            if (baseless ? table == &home : SameTable(c, *table))
+            if (baseless ? table == &home : sameTable(c, *table))
                 part.changed.push_back(column);
         }
         if (part.changed.empty() && table == &home && tables.size() > 1)
             continue;
-        statements.push_back(MakeFor(columns, part, table, quote, comparable, condition));
+        statements.push_back(makeFor(columns, part, table, quote, comparable, condition));
     }
     return statements;
 }

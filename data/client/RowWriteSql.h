@@ -43,8 +43,8 @@ struct RowWriteSql
     // a database that compares some types only in another form; empty:
     // "name = ?".
     using Condition = std::function<QString(const ColumnDescription &, const QString &quotedName)>;
-    static RowWriteSql Make(const std::vector<ColumnDescription> &columns, const RowWrite &write,
-                            const Quote &quote, const Comparable &comparable, const Condition &condition = {});
+    static RowWriteSql make(const std::vector<ColumnDescription> &columns, const RowWrite &write, const Quote &quote,
+                            const Comparable &comparable, const Condition &condition = {});
 
     // Every statement of one write. An update of a row of a view over
     // several tables changes each table it has changed columns of, the row's

@@ -9,7 +9,7 @@
 namespace {
 
 // The SQL type of a column of this kind.
-SQLSMALLINT SqlType(ColumnKind kind)
+SQLSMALLINT sqlTypeOf(ColumnKind kind)
 {
     using K = ColumnKind;
     switch (kind) {
@@ -39,7 +39,7 @@ SQLSMALLINT SqlType(ColumnKind kind)
 }
 
 // The SQL type that says what a value is, for a database without column types.
-SQLSMALLINT StoredType(Value::Type type)
+SQLSMALLINT storedType(Value::Type type)
 {
     switch (type) {
     case Value::Type::Integer: return SQL_BIGINT;
@@ -49,20 +49,20 @@ SQLSMALLINT StoredType(Value::Type type)
     }
 }
 
-bool IsCharacterType(SQLSMALLINT type)
+bool isCharacterType(SQLSMALLINT type)
 {
     return type == SQL_VARCHAR || type == SQL_CHAR || type == SQL_WCHAR || type == SQL_WVARCHAR
         || type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR;
 }
 
-bool IsBinaryType(SQLSMALLINT type)
+bool isBinaryType(SQLSMALLINT type)
 {
     return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
 
 // Decimal text of a whole number ("12", "-7.000") as that number: SQLite
 // would read it through a double and lose the digits beyond one's.
-Value WholeNumber(const Value &value)
+Value wholeNumber(const Value &value)
 {
     if (value.type() != Value::Type::Text)
         return value;
@@ -82,9 +82,9 @@ void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
     const bool decimalAsStored = asStored_ && isDecimalKind(column.kind);
     if (decimalAsStored && given.type() == Value::Type::Text)
         checkSqliteHoldsExactly(given.bytes(), column.name, SqliteReadBack::FifteenDigits);
-    const Value value = decimalAsStored ? WholeNumber(given) : given;
+    const Value value = decimalAsStored ? wholeNumber(given) : given;
     Held &held = held_.emplace_back();
-    SQLSMALLINT sqlType = asStored_ ? StoredType(value.type()) : SqlType(column.kind);
+    SQLSMALLINT sqlType = asStored_ ? storedType(value.type()) : sqlTypeOf(column.kind);
     SQLSMALLINT cType = SQL_C_WCHAR;
     SQLPOINTER data = nullptr;
     SQLLEN room = 0;
@@ -118,9 +118,9 @@ void OdbcParameters::bind(const Value &given, const ColumnDescription &column)
     // their column describes them.
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
-    if (IsCharacterType(sqlType))
+    if (isCharacterType(sqlType))
         size = SQLULEN(std::max<qsizetype>(1, value.type() == Value::Type::Text ? held.text.size() : 0));
-    else if (IsBinaryType(sqlType))
+    else if (isBinaryType(sqlType))
         size = SQLULEN(std::max<qsizetype>(1, held.bytes.size()));
     else if (sqlType == SQL_GUID)
         size = 36;

@@ -7,24 +7,24 @@
 
 namespace {
 
-bool IsLongData(ColumnKind kind)
+bool isLongData(ColumnKind kind)
 {
     return kind == ColumnKind::LongVarChar || kind == ColumnKind::LongVarWChar || kind == ColumnKind::LongVarBinary;
 }
 
 } // namespace
 
-bool OdbcRowWrite::Comparable(OdbcDriverFamily family, const ColumnDescription &column)
+bool OdbcRowWrite::comparable(OdbcDriverFamily family, const ColumnDescription &column)
 {
     switch (family) {
     case OdbcDriverFamily::PostgreSql: case OdbcDriverFamily::Sqlite: return true;
     case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds:
         return column.comparable && sqlServerComparable(column);
-    default: return column.comparable && !IsLongData(column.kind);
+    default: return column.comparable && !isLongData(column.kind);
     }
 }
 
-QString OdbcRowWrite::Condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName)
+QString OdbcRowWrite::condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName)
 {
     switch (family) {
     case OdbcDriverFamily::SqlServer: case OdbcDriverFamily::FreeTds:
@@ -58,13 +58,13 @@ QString OdbcRowWrite::NewRowNotFoundMessage(const QString &table)
         .arg(table);
 }
 
-OdbcRowWrite OdbcRowWrite::Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+OdbcRowWrite OdbcRowWrite::make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                 const RowWrite &write, const RowWriteSql::Quote &quote)
 {
-    return Plan(family, columns, write,
-                RowWriteSql::Make(
-                    columns, write, quote, [family](const ColumnDescription &c) { return Comparable(family, c); },
-                    [family](const ColumnDescription &c, const QString &name) { return Condition(family, c, name); }));
+    return plan(family, columns, write,
+                RowWriteSql::make(
+                    columns, write, quote, [family](const ColumnDescription &c) { return comparable(family, c); },
+                    [family](const ColumnDescription &c, const QString &name) { return condition(family, c, name); }));
 }
 
 std::vector<OdbcRowWrite> OdbcRowWrite::MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
@@ -72,13 +72,13 @@ std::vector<OdbcRowWrite> OdbcRowWrite::MakeEach(OdbcDriverFamily family, const 
 {
     std::vector<OdbcRowWrite> plans;
     for (RowWriteSql &sql : RowWriteSql::MakeEach(
-             columns, write, quote, [family](const ColumnDescription &c) { return Comparable(family, c); },
-             [family](const ColumnDescription &c, const QString &name) { return Condition(family, c, name); }))
-        plans.push_back(Plan(family, columns, write, std::move(sql)));
+             columns, write, quote, [family](const ColumnDescription &c) { return comparable(family, c); },
+             [family](const ColumnDescription &c, const QString &name) { return condition(family, c, name); }))
+        plans.push_back(plan(family, columns, write, std::move(sql)));
     return plans;
 }
 
-OdbcRowWrite OdbcRowWrite::Plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+OdbcRowWrite OdbcRowWrite::plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                 const RowWrite &write, RowWriteSql sql)
 {
     const bool sqlServer = family == OdbcDriverFamily::SqlServer || family == OdbcDriverFamily::FreeTds;

@@ -35,7 +35,7 @@ struct OdbcRowWrite
     // Whether a column read through the family's driver is found again:
     // not where the column says it isn't. SQL Server compares long data in
     // its (max) form, nothing it can't read.
-    static bool Comparable(OdbcDriverFamily family, const ColumnDescription &column);
+    static bool comparable(OdbcDriverFamily family, const ColumnDescription &column);
     // How it is found again, with one "?" for the value as read. PostgreSQL
     // has no "=" for json, xml and the geometric types: their text is
     // compared. SQLite's driver delivers floating-point and decimal numbers
@@ -43,20 +43,20 @@ struct OdbcRowWrite
     // Text that is not a key is compared byte for byte (SQLite) or under a
     // binary collation (SQL Server), never under the column's own, which may
     // take a change of case for none.
-    static QString Condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName);
+    static QString condition(OdbcDriverFamily family, const ColumnDescription &column, const QString &quotedName);
 
     // What a client says when a new row was inserted but its read-back
     // finds it not: the insert is rolled back rather than leave a row the
     // list can't show as stored.
     static QString NewRowNotFoundMessage(const QString &table);
 
-    static OdbcRowWrite Make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+    static OdbcRowWrite make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                              const RowWrite &write, const RowWriteSql::Quote &quote);
     // Every statement of one write (RowWriteSql::MakeEach), each with its read-back.
     static std::vector<OdbcRowWrite> MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                               const RowWrite &write, const RowWriteSql::Quote &quote);
 
 private:
-    static OdbcRowWrite Plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+    static OdbcRowWrite plan(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                              const RowWrite &write, RowWriteSql sql);
 };

@@ -40,9 +40,9 @@ TEST(BusyCursor, ShowsWhileAPostWaitsAndGoesWithIt)
     const QString file = dir.filePath(QStringLiteral("Daten.sqlite"));
     makeSqliteFile(file, {QStringLiteral("create table t (nr INTEGER primary key, name TEXT)"),
                           QStringLiteral("insert into t values (1, 'a')")});
-    CursorJournal journal(DatabaseWait::Installed());
-    ASSERT_NE(DatabaseWait::Installed(), nullptr);
-    DatabaseWait::Install(&journal);
+    CursorJournal journal(DatabaseWait::installed());
+    ASSERT_NE(DatabaseWait::installed(), nullptr);
+    DatabaseWait::install(&journal);
 
     TADOConnection connection(nullptr);
     connection.SetConnectionString(QStringLiteral("Initial Catalog=") + file);
@@ -68,5 +68,5 @@ TEST(BusyCursor, ShowsWhileAPostWaitsAndGoesWithIt)
     query.Post();
     EXPECT_EQ(journal.during, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    DatabaseWait::Install(journal.shownBy());
+    DatabaseWait::install(journal.shownBy());
 }

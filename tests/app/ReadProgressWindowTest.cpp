@@ -45,7 +45,7 @@ protected:
         } else if (event->type() == QEvent::Show && (qobject_cast<TForm *>(widget) || widget == Fmain)) {
             shown << QStringLiteral("%1, progress window %2")
                          .arg(widget == Fmain ? QStringLiteral("Fmain") : widget->objectName(),
-                              app().Progress().window() ? "there" : "gone");
+                              app().Progress().Window() ? "there" : "gone");
         } else if (event->type() == QEvent::Paint && widget->parentWidget()
                    && widget->parentWidget()->objectName() == u"ReadProgress") {
             if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().endsWith(u"gelesen")

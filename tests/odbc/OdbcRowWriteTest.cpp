@@ -113,7 +113,7 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const OdbcRowWrite w = OdbcRowWrite::Make(c.family, Columns, c.write, Quote);
+        const OdbcRowWrite w = OdbcRowWrite::make(c.family, Columns, c.write, Quote);
         EXPECT_EQ(w.statement, c.statement);
         EXPECT_EQ(w.readBack, c.readBack);
         EXPECT_EQ(w.readBackQuery, c.readBackQuery);
@@ -130,12 +130,12 @@ TEST(OdbcRowWrite, ARowWithoutKeyStaysAsWritten)
     for (ColumnDescription &c : columns)
         c.primaryKey = c.autoIncrement = false;
     for (F family : {F::SqlServer, F::FreeTds, F::Sqlite, F::Other}) {
-        const OdbcRowWrite w = OdbcRowWrite::Make(family, columns, Write(RowWrite::Kind::Update, {1}), Quote);
+        const OdbcRowWrite w = OdbcRowWrite::make(family, columns, Write(RowWrite::Kind::Update, {1}), Quote);
         EXPECT_EQ(w.readBack, R::None) << int(family);
         EXPECT_TRUE(w.statement.startsWith(w.sql.text) || w.statement.contains(u"; "_s + w.sql.text + u";"_s))
             << int(family);
     }
-    EXPECT_EQ(OdbcRowWrite::Make(F::PostgreSql, columns, Write(RowWrite::Kind::Update, {1}), Quote).readBack,
+    EXPECT_EQ(OdbcRowWrite::make(F::PostgreSql, columns, Write(RowWrite::Kind::Update, {1}), Quote).readBack,
               R::Returned);
 }
 
@@ -161,7 +161,7 @@ TEST(OdbcRowWrite, WhatCannotBeComparedIsNotWritten)
         SCOPED_TRACE(c.name);
         QString message;
         try {
-            OdbcRowWrite::Make(F::Other, Columns, c.write, Quote);
+            OdbcRowWrite::make(F::Other, Columns, c.write, Quote);
         } catch (const EDatabaseError &e) {
             message = e.message();
         }

@@ -131,12 +131,12 @@ TEST(SqlServerDialect, EveryWriteIsOneBatchThatCountsItself)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const OdbcRowWrite w = OdbcRowWrite::Make(OdbcDriverFamily::SqlServer, Columns(), c.write, Quote);
+        const OdbcRowWrite w = OdbcRowWrite::make(OdbcDriverFamily::SqlServer, Columns(), c.write, Quote);
         EXPECT_EQ(w.statement, u"SET NOCOUNT ON; "_s + c.statement);
         EXPECT_EQ(w.readBack, c.readBack);
         EXPECT_TRUE(w.countSelected);
         EXPECT_EQ(w.parameters.size(), w.parameterColumns.size());
-        EXPECT_EQ(OdbcRowWrite::Make(OdbcDriverFamily::FreeTds, Columns(), c.write, Quote).statement, w.statement);
+        EXPECT_EQ(OdbcRowWrite::make(OdbcDriverFamily::FreeTds, Columns(), c.write, Quote).statement, w.statement);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(SqlServerDialect, AKeylessUpdateIsCountedToo)
     RowWrite write = Write(RowWrite::Kind::Update, {1});
     write.original.resize(columns.size());
     write.values.resize(columns.size());
-    const OdbcRowWrite w = OdbcRowWrite::Make(OdbcDriverFamily::SqlServer, columns, write, Quote);
+    const OdbcRowWrite w = OdbcRowWrite::make(OdbcDriverFamily::SqlServer, columns, write, Quote);
     EXPECT_EQ(w.statement, u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ? COLLATE Latin1_General_BIN2"
                            " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2; SELECT @@ROWCOUNT"_s);
     EXPECT_EQ(w.readBack, R::None);
