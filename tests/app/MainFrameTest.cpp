@@ -29,17 +29,17 @@ class Frame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        frame = std::make_unique<TFmain>(nullptr);
+        frame_ = std::make_unique<TFmain>(nullptr);
         for (const char *caption : {"Adressen", "Artikel", "Fartikeldetail"}) {
-            auto *form = new ProbeForm(frame.get(), QString::fromLatin1(caption));
+            auto *form = new ProbeForm(frame_.get(), QString::fromLatin1(caption));
             form->show();
-            forms << form;
+            forms_ << form;
         }
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     }
 
-    TWorkspace *workspace() const { return frame->Workspace(); }
+    TWorkspace *workspace() const { return frame_->Workspace(); }
     QRect space() const { return workspace()->viewport()->rect(); }
 
     // Opens "&Fenster" with Alt+F and presses the keys in the open menu.
@@ -47,11 +47,11 @@ protected:
     {
         // Keys go to the window that has the focus. The offscreen platform
         // gives it to no window when a menu closes, as a window system would.
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }));
-        QTest::keyClick(frame.get(), Qt::Key_F, Qt::AltModifier);
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame_->windowHandle(); }));
+        QTest::keyClick(frame_.get(), Qt::Key_F, Qt::AltModifier);
         QWidget *menu = QApplication::activePopupWidget();
-        ASSERT_EQ(menu, frame->Fenster1);
+        ASSERT_EQ(menu, frame_->Fenster1);
         for (Qt::Key key : keys)
             QTest::keyClick(menu, key);
         QApplication::processEvents();
@@ -60,8 +60,8 @@ protected:
     // The entries of the window list, as the menu shows them when opened.
     QStringList WindowList()
     {
-        emit frame->Fenster1->aboutToShow();
-        const QStringList all = texts(frame->Fenster1->actions());
+        emit frame_->Fenster1->aboutToShow();
+        const QStringList all = texts(frame_->Fenster1->actions());
         return all.mid(3);
     }
 
@@ -85,16 +85,16 @@ protected:
         return result;
     }
 
-    std::unique_ptr<TFmain> frame;
-    QList<TForm *> forms;
+    std::unique_ptr<TFmain> frame_;
+    QList<TForm *> forms_;
 };
 
 } // namespace
 
 TEST_F(Frame, DesignedCaptionPlaceAndOuterSize)
 {
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Zelm - Daten"));
-    EXPECT_EQ(frame->frameGeometry(), QRect(235, 203, 870, 640));
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Zelm - Daten"));
+    EXPECT_EQ(frame_->frameGeometry(), QRect(235, 203, 870, 640));
 }
 
 TEST(FramePlace, WithinTheScreensAvailableArea)
@@ -120,12 +120,12 @@ TEST(FramePlace, WithinTheScreensAvailableArea)
 
 TEST_F(Frame, MenuTreeWithAccessKeysAndNoShortcuts)
 {
-    EXPECT_EQ(texts(frame->MainMenu1->actions()), (QStringList{"&Datei", "&Fenster"}));
-    EXPECT_EQ(texts(frame->Datei1->actions()), (QStringList{"&Beenden"}));
-    EXPECT_EQ(texts(frame->Fenster1->actions()).mid(0, 3),
+    EXPECT_EQ(texts(frame_->MainMenu1->actions()), (QStringList{"&Datei", "&Fenster"}));
+    EXPECT_EQ(texts(frame_->Datei1->actions()), (QStringList{"&Beenden"}));
+    EXPECT_EQ(texts(frame_->Fenster1->actions()).mid(0, 3),
               (QStringList{"&Nebeneinander", "&Untereinander", "Hintereinander"}));
-    for (QAction *a : {frame->Datei1->menuAction(), frame->Beenden1, frame->Fenster1->menuAction(),
-                       frame->Nebeneinander1, frame->Untereinander1, frame->Hintereinander1}) {
+    for (QAction *a : {frame_->Datei1->menuAction(), frame_->Beenden1, frame_->Fenster1->menuAction(),
+                       frame_->Nebeneinander1, frame_->Untereinander1, frame_->Hintereinander1}) {
         EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
         EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();
         EXPECT_TRUE(a->icon().isNull()) << a->text().toStdString();
@@ -135,23 +135,23 @@ TEST_F(Frame, MenuTreeWithAccessKeysAndNoShortcuts)
 
 TEST_F(Frame, StatusBarAtTheBottomStaysEmpty)
 {
-    QStatusBar *bar = frame->StatusBar1;
+    QStatusBar *bar = frame_->StatusBar1;
     auto checkPlace = [&] {
         EXPECT_EQ(bar->height(), 19);
-        EXPECT_EQ(bar->geometry().bottom(), frame->rect().bottom());
-        EXPECT_EQ(bar->width(), frame->width());
+        EXPECT_EQ(bar->geometry().bottom(), frame_->rect().bottom());
+        EXPECT_EQ(bar->width(), frame_->width());
         EXPECT_EQ(workspace()->geometry().bottom() + 1, bar->y());
     };
     EXPECT_TRUE(bar->isSizeGripEnabled());
     checkPlace();
-    frame->resize(700, 500);
+    frame_->resize(700, 500);
     QApplication::processEvents();
     checkPlace();
     EXPECT_EQ(workspace()->width(), 700);
 
     // Pointing at every menu entry and into the workspace writes nothing.
-    for (QMenu *menu : {frame->Datei1, frame->Fenster1}) {
-        menu->popup(frame->mapToGlobal(QPoint(10, 10)));
+    for (QMenu *menu : {frame_->Datei1, frame_->Fenster1}) {
+        menu->popup(frame_->mapToGlobal(QPoint(10, 10)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
@@ -166,7 +166,7 @@ TEST_F(Frame, WorkspaceHasASunkenEdgeAndScrollBarsWhenAChildLiesOutside)
 {
     EXPECT_EQ(workspace()->frameShadow(), QFrame::Sunken);
     EXPECT_FALSE(workspace()->horizontalScrollBar()->isVisible());
-    forms[0]->move(space().width() - 40, 10);
+    forms_[0]->move(space().width() - 40, 10);
     QApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace()->horizontalScrollBar()->isVisible(); }));
 
@@ -184,7 +184,7 @@ TEST_F(Frame, WorkspaceHasASunkenEdgeAndScrollBarsWhenAChildLiesOutside)
 TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
 {
     InFenster({Qt::Key_N});
-    EXPECT_EQ(frame->TileMode(), TWorkspace::TileDirection::SideBySide);
+    EXPECT_EQ(frame_->TileMode(), TWorkspace::TileDirection::SideBySide);
     auto columns = Arranged(true);
     ASSERT_EQ(columns.size(), 3);
     int left = space().left();
@@ -198,7 +198,7 @@ TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
     EXPECT_EQ(left, space().right() + 1);
 
     InFenster({Qt::Key_U});
-    EXPECT_EQ(frame->TileMode(), TWorkspace::TileDirection::OneBelowAnother);
+    EXPECT_EQ(frame_->TileMode(), TWorkspace::TileDirection::OneBelowAnother);
     auto rows = Arranged(false);
     ASSERT_EQ(rows.size(), 3);
     int top = space().top();
@@ -214,12 +214,12 @@ TEST_F(Frame, SideBySideThenOneBelowAnotherFillTheWorkspace)
 
 TEST_F(Frame, TilingLeavesAMinimisedChildAnIconBelowTheOthers)
 {
-    forms[1]->close();
-    ASSERT_TRUE(forms[1]->isMinimized());
-    const QRect icon = forms[1]->geometry();
+    forms_[1]->close();
+    ASSERT_TRUE(forms_[1]->isMinimized());
+    const QRect icon = forms_[1]->geometry();
     InFenster({Qt::Key_N});
-    EXPECT_TRUE(forms[1]->isMinimized());
-    EXPECT_EQ(forms[1]->geometry(), icon);
+    EXPECT_TRUE(forms_[1]->isMinimized());
+    EXPECT_EQ(forms_[1]->geometry(), icon);
     auto columns = Arranged(true);
     ASSERT_EQ(columns.size(), 2);
     EXPECT_EQ(columns[0]->x(), space().left());
@@ -233,9 +233,9 @@ TEST_F(Frame, TilingLeavesAMinimisedChildAnIconBelowTheOthers)
 
 TEST_F(Frame, TilingRestoresAMaximisedChild)
 {
-    forms[2]->showMaximized();
+    forms_[2]->showMaximized();
     InFenster({Qt::Key_U});
-    for (TForm *form : forms)
+    for (TForm *form : forms_)
         EXPECT_EQ(form->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
     EXPECT_EQ(Arranged(false).size(), 3);
 }
@@ -264,42 +264,42 @@ TEST_F(Frame, CascadeKeepsEveryCaptionVisible)
     InFenster({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}); // "Hintereinander" has no access key
     checkCascade(3);
 
-    forms[0]->close();
+    forms_[0]->close();
     InFenster({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
-    EXPECT_TRUE(forms[0]->isMinimized());
+    EXPECT_TRUE(forms_[0]->isMinimized());
     checkCascade(2);
 }
 
 TEST_F(Frame, ClosingAChildMinimisesItAndTheWindowListStillOffersIt)
 {
     EXPECT_EQ(WindowList(), (QStringList{"&1 Adressen", "&2 Artikel", "&3 Fartikeldetail"}));
-    ASSERT_EQ(workspace()->activeSubWindow(), forms[2]);
+    ASSERT_EQ(workspace()->activeSubWindow(), forms_[2]);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
-    EXPECT_TRUE(forms[2]->isMinimized());
-    EXPECT_FALSE(forms[2]->isHidden());
+    EXPECT_TRUE(forms_[2]->isMinimized());
+    EXPECT_FALSE(forms_[2]->isHidden());
 
-    forms[0]->close(); // as by its close box
-    EXPECT_TRUE(forms[0]->isMinimized());
-    const QRect icon = forms[0]->geometry();
-    forms[0]->close(); // once more: nothing changes
-    EXPECT_TRUE(forms[0]->isMinimized());
-    EXPECT_EQ(forms[0]->geometry(), icon);
+    forms_[0]->close(); // as by its close box
+    EXPECT_TRUE(forms_[0]->isMinimized());
+    const QRect icon = forms_[0]->geometry();
+    forms_[0]->close(); // once more: nothing changes
+    EXPECT_TRUE(forms_[0]->isMinimized());
+    EXPECT_EQ(forms_[0]->geometry(), icon);
 
     EXPECT_EQ(workspace()->subWindowList().size(), 3);
     EXPECT_EQ(WindowList(), (QStringList{"&1 Adressen", "&2 Artikel", "&3 Fartikeldetail"}));
     InFenster({Qt::Key_1});
-    EXPECT_EQ(workspace()->activeSubWindow(), forms[0]);
-    EXPECT_FALSE(forms[0]->isMinimized());
-    EXPECT_TRUE(frame->Fenster1->actions().last()->isCheckable());
-    emit frame->Fenster1->aboutToShow();
-    EXPECT_TRUE(frame->Fenster1->actions()[4]->isChecked()) << "the active child is marked";
+    EXPECT_EQ(workspace()->activeSubWindow(), forms_[0]);
+    EXPECT_FALSE(forms_[0]->isMinimized());
+    EXPECT_TRUE(frame_->Fenster1->actions().last()->isCheckable());
+    emit frame_->Fenster1->aboutToShow();
+    EXPECT_TRUE(frame_->Fenster1->actions()[4]->isChecked()) << "the active child is marked";
 }
 
 TEST_F(Frame, CtrlF6ActivatesTheNextChild)
 {
     QList<QMdiSubWindow *> seen{workspace()->activeSubWindow()};
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F6,
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get(), Qt::Key_F6,
                         Qt::ControlModifier);
         seen << workspace()->activeSubWindow();
     }

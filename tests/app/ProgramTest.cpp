@@ -13,50 +13,50 @@ class Program : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start (scripts/install-deps --test installs it)";
-        ASSERT_FALSE(x.xdotool({QStringLiteral("version")}).isEmpty()) << "xdotool is missing";
-        program.setProcessEnvironment(x.environment());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(ZELMDATEN_PROGRAM), QStringList());
-        ASSERT_TRUE(program.waitForStarted(10000));
-        frame = x.window(QStringLiteral("^Zelm - Daten$"));
-        ASSERT_FALSE(frame.isEmpty()) << "no frame; an error box at start-up: "
-                                      << x.window(QStringLiteral("^Zelmdaten$")).toStdString();
-        Focus(frame);
+        ASSERT_FALSE(x_.display().isEmpty()) << "Xvfb did not start (scripts/install-deps --test installs it)";
+        ASSERT_FALSE(x_.xdotool({QStringLiteral("version")}).isEmpty()) << "xdotool is missing";
+        program_.setProcessEnvironment(x_.environment());
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(QStringLiteral(ZELMDATEN_PROGRAM), QStringList());
+        ASSERT_TRUE(program_.waitForStarted(10000));
+        frame_ = x_.window(QStringLiteral("^Zelm - Daten$"));
+        ASSERT_FALSE(frame_.isEmpty()) << "no frame; an error box at start-up: "
+                                       << x_.window(QStringLiteral("^Zelmdaten$")).toStdString();
+        Focus(frame_);
     }
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning)
-            program.kill();
-        program.waitForFinished();
+        if (program_.state() != QProcess::NotRunning)
+            program_.kill();
+        program_.waitForFinished();
     }
 
     void Focus(const QString &window) const
     {
-        x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        x_.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     }
     void Keys(const QStringList &keys) const
     {
-        x.xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+        x_.xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
     }
     // The run ends, by itself and with exit code 0.
     void ExpectEndsWithZero(const char *after)
     {
-        ASSERT_TRUE(program.waitForFinished(30000)) << "still running after " << after;
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        ASSERT_TRUE(program_.waitForFinished(30000)) << "still running after " << after;
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 0);
     }
 
-    XServer x;
-    QProcess program;
-    QString frame;
+    XServer x_;
+    QProcess program_;
+    QString frame_;
 };
 
 } // namespace
 
 TEST_F(Program, StartsWithItsFrameAndEndsWithExitCodeZeroByDateiBeenden)
 {
-    const QString geometry = x.xdotool({QStringLiteral("getwindowgeometry"), frame});
+    const QString geometry = x_.xdotool({QStringLiteral("getwindowgeometry"), frame_});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 235,203"))) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 870x640"))) << geometry.toStdString();
 
@@ -72,14 +72,14 @@ TEST_F(Program, AnErrorBoxFromAHandlerLeavesTheRunToEndWithExitCodeZero)
     // The focus starts in the article number, the price comes before it
     // in the cycle.
     Keys({QStringLiteral("shift+Tab")});
-    x.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1-2")});
+    x_.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1-2")});
     Keys({QStringLiteral("Tab")});
-    const QString box = x.window(QStringLiteral("^Zelmdaten$"));
+    const QString box = x_.window(QStringLiteral("^Zelmdaten$"));
     ASSERT_FALSE(box.isEmpty()) << "no error box";
     // OK, the price put back with Esc, and the run ended from the menu.
     Focus(box);
     Keys({QStringLiteral("Return")});
-    Focus(frame);
+    Focus(frame_);
     Keys({QStringLiteral("Escape"), QStringLiteral("alt+d"), QStringLiteral("b")});
     ExpectEndsWithZero("OK, Esc and Alt+D, B");
 }

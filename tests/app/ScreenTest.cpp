@@ -18,34 +18,31 @@ QString Text(const QRect &r)
 class Screen : public ::testing::Test
 {
 protected:
-    explicit Screen(const QProcessEnvironment &extra = {}) : program(x, extra) {}
+    explicit Screen(const QProcessEnvironment &extra = {}) : program_(x_, extra) {}
     void SetUp() override
     {
-        ASSERT_FALSE(x.display().isEmpty()) << "Xvfb or openbox did not start (scripts/install-deps --test)";
-        ASSERT_TRUE(program.Start()) << program.why().toStdString();
+        ASSERT_FALSE(x_.display().isEmpty()) << "Xvfb or openbox did not start (scripts/install-deps --test)";
+        ASSERT_TRUE(program_.Start()) << program_.why().toStdString();
     }
     void TearDown() override
     {
         // A look at the screen as the test left it, when asked for.
         if (const QString dir = qEnvironmentVariable("ZELM_SCREENSHOTS"); !dir.isEmpty()) {
             const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-            x.Screenshot(dir + u'/' + QString::fromLatin1(test->name()) + QStringLiteral(".png"));
+            x_.Screenshot(dir + u'/' + QString::fromLatin1(test->name()) + QStringLiteral(".png"));
         }
     }
 
     // Chooses the child window from the "&Fenster" list by its number.
-    void Choose(int number) const { program.Keys({QStringLiteral("alt+f"), QString::number(number)}); }
+    void Choose(int number) const { program_.Keys({QStringLiteral("alt+f"), QString::number(number)}); }
     bool FocusIs(const QString &path) const
     {
-        return ProbedProgram::WaitFor([&] { return program.Focus() == path; }, 3000);
+        return ProbedProgram::WaitFor([&] { return program_.Focus() == path; }, 3000);
     }
-    QString TextOf(const QString &path) const
-    {
-        return program.Widget(path).value(QStringLiteral("text")).toString();
-    }
+    QString TextOf(const QString &path) const { return program_.Widget(path).value(QStringLiteral("text")).toString(); }
 
-    XServer x{XServer::WithWindowManager};
-    ProbedProgram program;
+    XServer x_{XServer::WithWindowManager};
+    ProbedProgram program_;
 };
 
 } // namespace
@@ -79,20 +76,20 @@ TEST_F(Screen, TheCellEditorOpensOverTheCurrentCellInBothGrids)
         if (c.what == std::string("articles, found by the search")) {
             Choose(2);
             ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/Panel1/suche")));
-            program.Type(QStringLiteral("Sch"));
-            program.Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+            program_.Type(QStringLiteral("Sch"));
+            program_.Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
             ASSERT_TRUE(FocusIs(grid));
         }
-        program.Keys(c.keys);
-        program.Keys({QStringLiteral("F2")});
+        program_.Keys(c.keys);
+        program_.Keys({QStringLiteral("F2")});
         ASSERT_TRUE(FocusIs(grid + QStringLiteral("/InplaceEditor")));
-        const QJsonObject state = program.State();
+        const QJsonObject state = program_.State();
         const QJsonObject view = ProbedProgram::Widget(state, grid);
         const QRect cell = ProbedProgram::Rect(view, "cell");
         const QRect editor = ProbedProgram::Rect(ProbedProgram::Widget(state, grid + QStringLiteral("/InplaceEditor")));
         EXPECT_TRUE(ProbedProgram::Rect(view, "viewport").contains(cell.center())) << Text(cell).toStdString();
         EXPECT_EQ(editor, cell.adjusted(0, 0, -1, -1)) << Text(editor).toStdString() << " over " << Text(cell).toStdString();
-        program.Keys({QStringLiteral("Escape")});
+        program_.Keys({QStringLiteral("Escape")});
     }
 }
 
@@ -119,24 +116,25 @@ TEST_F(Screen, TheFocusStaysWithTheControlThroughRestoringAndNavigatorClicks)
         const QString focus = QString::fromLatin1(c.focus);
         const int other = c.number % 3 + 1;
         Choose(c.number);
-        program.Keys(c.keys);
-        ASSERT_TRUE(FocusIs(focus)) << program.Focus().toStdString();
+        program_.Keys(c.keys);
+        ASSERT_TRUE(FocusIs(focus)) << program_.Focus().toStdString();
 
-        program.Keys({QStringLiteral("ctrl+F4")});
+        program_.Keys({QStringLiteral("ctrl+F4")});
         const QString form = focus.section(u'/', 0, 0);
-        ASSERT_TRUE(ProbedProgram::WaitFor([&] { return program.Widget(form)[QStringLiteral("minimized")].toBool(); }));
+        ASSERT_TRUE(
+            ProbedProgram::WaitFor([&] { return program_.Widget(form)[QStringLiteral("minimized")].toBool(); }));
         Choose(other);
         Choose(c.number);
-        EXPECT_TRUE(FocusIs(focus)) << "restored from the window list: " << program.Focus().toStdString();
+        EXPECT_TRUE(FocusIs(focus)) << "restored from the window list: " << program_.Focus().toStdString();
 
         Choose(other);
         Choose(c.number);
         ASSERT_TRUE(FocusIs(focus));
-        const QRect navigator = program.Rect(QString::fromLatin1(c.navigator));
+        const QRect navigator = program_.Rect(QString::fromLatin1(c.navigator));
         const QPoint next(navigator.left() + navigator.width() * 5 / 8, navigator.center().y());
         for (int click = 1; click <= 2; ++click) {
-            program.Click(next);
-            EXPECT_TRUE(FocusIs(focus)) << "after navigator click " << click << ": " << program.Focus().toStdString();
+            program_.Click(next);
+            EXPECT_TRUE(FocusIs(focus)) << "after navigator click " << click << ": " << program_.Focus().toStdString();
         }
     }
 }
@@ -145,7 +143,7 @@ TEST_F(Screen, TheFocusStaysWithTheControlThroughRestoringAndNavigatorClicks)
 // window manager has framed it.
 TEST_F(Screen, TheDetailWindowIsCentredOnTheFramedFrame)
 {
-    const QJsonObject state = program.State();
+    const QJsonObject state = program_.State();
     const QRect client = ProbedProgram::Rect(ProbedProgram::Widget(state, QStringLiteral("Fmain")), "client");
     const QJsonObject detail = ProbedProgram::Widget(state, QStringLiteral("Fartikeldetail"));
     const QRect outer = ProbedProgram::Rect(detail);
@@ -159,7 +157,7 @@ TEST_F(Screen, TheDetailWindowIsCentredOnTheFramedFrame)
 // every text has the room it needs, column titles too.
 TEST_F(Screen, NoControlsOverlapAndEveryTextFits)
 {
-    const QJsonArray widgets = program.State()[QStringLiteral("widgets")].toArray();
+    const QJsonArray widgets = program_.State()[QStringLiteral("widgets")].toArray();
     auto parentOf = [](const QString &path) { return path.section(u'/', 0, -2); };
     for (const QJsonValue w : widgets) {
         const QString path = w[QStringLiteral("path")].toString();
@@ -188,21 +186,21 @@ TEST_F(Screen, NoControlsOverlapAndEveryTextFits)
 // with the focus in that control; in a grid the click lands on its cell.
 TEST_F(Screen, AClickIntoAnInactiveWindowFocusesWhatWasClicked)
 {
-    program.Keys({QStringLiteral("alt+f"), QStringLiteral("n")}); // side by side
+    program_.Keys({QStringLiteral("alt+f"), QStringLiteral("n")}); // side by side
     Choose(2);
     ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/Panel1/suche")));
-    program.Type(QStringLiteral("Sch"));
+    program_.Type(QStringLiteral("Sch"));
 
-    program.Click(program.Rect(QStringLiteral("Fartikeldetail/DBEdit4")).center());
-    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikeldetail/DBEdit4"))) << program.Focus().toStdString();
-    EXPECT_TRUE(program.Widget(QStringLiteral("Fartikeldetail"))[QStringLiteral("active")].toBool());
+    program_.Click(program_.Rect(QStringLiteral("Fartikeldetail/DBEdit4")).center());
+    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikeldetail/DBEdit4"))) << program_.Focus().toStdString();
+    EXPECT_TRUE(program_.Widget(QStringLiteral("Fartikeldetail"))[QStringLiteral("active")].toBool());
 
-    const QJsonObject grid = program.Widget(QStringLiteral("Fartikel/DBGrid1"));
+    const QJsonObject grid = program_.Widget(QStringLiteral("Fartikel/DBGrid1"));
     const QRect cell = ProbedProgram::Rect(grid, "cell");
     const QPoint below = cell.center() + QPoint(cell.width(), 2 * (cell.height() + 1));
-    program.Click(below);
-    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikel/DBGrid1"))) << program.Focus().toStdString();
-    EXPECT_TRUE(ProbedProgram::Rect(program.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell").contains(below))
+    program_.Click(below);
+    EXPECT_TRUE(FocusIs(QStringLiteral("Fartikel/DBGrid1"))) << program_.Focus().toStdString();
+    EXPECT_TRUE(ProbedProgram::Rect(program_.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell").contains(below))
         << "the clicked cell is the current one";
 }
 
@@ -224,27 +222,27 @@ TEST_F(Screen, AClickAfterAnUntouchedNewRowLandsOnTheRowClicked)
     };
     Choose(2);
     ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/Panel1/suche")));
-    program.Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    program_.Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     ASSERT_TRUE(FocusIs(QStringLiteral("Fartikel/DBGrid1")));
     const QString artNr = QStringLiteral("Fartikeldetail/DBEdit2");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        program.Keys({QStringLiteral("ctrl+Home")});
-        program.Keys(c.toRow);
+        program_.Keys({QStringLiteral("ctrl+Home")});
+        program_.Keys(c.toRow);
         // The article that the click is to reach, seen in the detail window.
         const int steps = c.newRow.first() == u"Insert" ? c.rowsBelow - (c.rowsBelow > 0 ? 1 : 0) : c.rowsBelow + 1;
         const QString key = steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up");
         const QString back = steps > 0 ? QStringLiteral("Up") : QStringLiteral("Down");
         for (int i = 0; i < std::abs(steps); ++i)
-            program.Keys({key});
+            program_.Keys({key});
         const QString expected = TextOf(artNr);
         for (int i = 0; i < std::abs(steps); ++i)
-            program.Keys({back});
+            program_.Keys({back});
 
-        program.Keys(c.newRow);
+        program_.Keys(c.newRow);
         ASSERT_TRUE(ProbedProgram::WaitFor([&] { return TextOf(artNr).isEmpty(); })) << "a new row";
-        const QRect cell = ProbedProgram::Rect(program.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell");
-        program.Click(cell.center() + QPoint(0, c.rowsBelow * (cell.height() + 1)));
+        const QRect cell = ProbedProgram::Rect(program_.Widget(QStringLiteral("Fartikel/DBGrid1")), "cell");
+        program_.Click(cell.center() + QPoint(0, c.rowsBelow * (cell.height() + 1)));
         EXPECT_TRUE(ProbedProgram::WaitFor([&] { return TextOf(artNr) == expected; }))
             << "expected " << expected.toStdString() << ", got " << TextOf(artNr).toStdString();
     }
@@ -270,7 +268,7 @@ protected:
 // placed within it.
 TEST_F(ScaledScreen, TheFrameLiesWithinTheScreen)
 {
-    const QRect frame = x.FramedGeometry(program.frame());
+    const QRect frame = x_.FramedGeometry(program_.frame());
     ASSERT_TRUE(frame.isValid());
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(frame)) << Text(frame).toStdString();
 }

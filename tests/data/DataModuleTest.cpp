@@ -43,18 +43,18 @@ struct Schema
 class DataModule : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    DataBackend backend{GetParam()};
-    std::optional<ConnectionSettings> made; // the database make() made last
+    DataBackend backend_{GetParam()};
+    std::optional<ConnectionSettings> made_; // the database make() made last
 
     void SetUp() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
+        if (const QString why = backend_.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
 
     // The settings for the database make() made; without one: for a
     // database that is not there.
-    ConnectionSettings settings() const { return made ? *made : backend.absent(); }
+    ConnectionSettings settings() const { return made_ ? *made_ : backend_.absent(); }
 
     void make(const Schema &schema, const QStringList &more = {})
     {
@@ -64,7 +64,7 @@ protected:
         for (const QString &row : Rows())
             if (schema.withArticles || !row.contains(u"tbl_Artikel"))
                 sql << row;
-        made = backend.create(sql + more);
+        made_ = backend_.create(sql + more);
     }
 
     // What the client itself says for the same step.
@@ -173,13 +173,13 @@ TEST_P(DataModule, OutcomeOfStartUp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        made.reset();
+        made_.reset();
         if (c.schema)
             make(*c.schema);
         QString expected = c.message;
         if (expected.startsWith(u"client:"))
             expected = clientMessage(expected.mid(7));
-        const bool opens = c.adressen || (c.unicodeDriverOpens && backend.pg());
+        const bool opens = c.adressen || (c.unicodeDriverOpens && backend_.pg());
         if (opens)
             expected.clear();
         TData data(nullptr, settings());
@@ -192,7 +192,7 @@ TEST_P(DataModule, OutcomeOfStartUp)
             EXPECT_EQ(shown, expected.isEmpty() ? QStringLiteral("<keine Ausnahme>") : expected);
         }
         // One line, as SQLite says it (PostgreSQL's driver adds a line of its own).
-        if (!backend.pg()) {
+        if (!backend_.pg()) {
             EXPECT_FALSE(shown.section(u'\n', shown == expected ? 0 : 1).contains(u"\n"));
         }
         EXPECT_EQ(data.QRN_Reports->Connected(), c.connected);

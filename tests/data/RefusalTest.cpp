@@ -90,23 +90,23 @@ const Case Cases[] = {
 class Refusal : public ::testing::TestWithParam<Kind>
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
+    DataBackend backend_{GetParam()};
+    TADOConnection connection_{nullptr};
+    TADOQuery query_{nullptr};
 
     void SetUp() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
+        if (const QString why = backend_.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        const ConnectionSettings s = backend.create({
+        const ConnectionSettings s = backend_.create({
             QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150) not null,"
                            " Suchname NVARCHAR(20) unique, Umsatz DECIMAL(10,2) default 0 not null)"),
             QStringLiteral("insert into Kunden values (1, 'Müller', 'MUELLER', 12.5)"),
         });
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
-        query.setObjectName(QStringLiteral("N_adressen"));
-        query.SetConnection(&connection);
+        connection_.SetConnectionString(s.ConnectionString());
+        connection_.SetClient(s.MakeClient());
+        query_.setObjectName(QStringLiteral("N_adressen"));
+        query_.SetConnection(&connection_);
     }
 
     // Each case refused, told as the table says; `providerSays` a part of
@@ -117,10 +117,10 @@ protected:
                           - std::begin(DataBackend::All));
         for (const Case &c : Cases) {
             SCOPED_TRACE(c.name);
-            query.Close();
-            query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
-            query.Open();
-            const QString shown = messageOf([&] { c.refused(query); });
+            query_.Close();
+            query_.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
+            query_.Open();
+            const QString shown = messageOf([&] { c.refused(query_); });
             const QString provider = c.sentence[b].isEmpty() ? shown : shown.section(u'\n', 1);
             if (!c.sentence[b].isEmpty()) {
                 // PostgreSQL names the table and its columns in lower case.
@@ -129,8 +129,8 @@ protected:
             }
             EXPECT_TRUE(provider.contains(QString::fromUtf8(c.providerSays[b]))) << shown.toStdString();
             EXPECT_TRUE(provider.contains(providerSays)) << shown.toStdString();
-            if (query.Active())
-                query.Cancel();
+            if (query_.Active())
+                query_.Cancel();
         }
     }
 };
@@ -140,14 +140,14 @@ protected:
 TEST_P(Refusal, IsToldInGermanBeforeTheProvidersText)
 {
     expectCases();
-    if (!backend.pg())
+    if (!backend_.pg())
         return;
     // The same from a server that speaks German itself.
     SCOPED_TRACE("server speaking German");
-    backend.run({QStringLiteral("do $$ begin execute format('alter database %I set lc_messages = %L',"
-                                " current_database(), 'de_DE.UTF-8'); end $$")});
-    query.Close();
-    connection.Close();
+    backend_.run({QStringLiteral("do $$ begin execute format('alter database %I set lc_messages = %L',"
+                                 " current_database(), 'de_DE.UTF-8'); end $$")});
+    query_.Close();
+    connection_.Close();
     expectCases(QStringLiteral("FEHLER: "));
 }
 

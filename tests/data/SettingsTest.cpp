@@ -33,21 +33,21 @@ private:
 class Settings : public ::testing::Test
 {
 protected:
-    QTemporaryDir dir;
-    Environment env;
+    QTemporaryDir dir_;
+    Environment env_;
 
     void SetUp() override
     {
-        env.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
-        env.set("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")));
-        env.set("ZELMDATEN_INI", QString());
-        env.set("ZELMDATEN_PASSWORT", QString());
+        env_.set("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")));
+        env_.set("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")));
+        env_.set("ZELMDATEN_INI", QString());
+        env_.set("ZELMDATEN_PASSWORT", QString());
     }
 
     void writeIni(const QByteArray &content)
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("config/ZelmDaten")));
-        QFile f(dir.filePath(QStringLiteral("config/ZelmDaten/ZelmDaten.ini")));
+        QDir().mkpath(dir_.filePath(QStringLiteral("config/ZelmDaten")));
+        QFile f(dir_.filePath(QStringLiteral("config/ZelmDaten/ZelmDaten.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
@@ -74,9 +74,9 @@ TEST_F(Settings, WhereTheFilesAre)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         auto value = [](const char *v) { return v ? QString::fromUtf8(v) : QString(); };
-        env.set("ZELMDATEN_INI", value(c.ini));
-        env.set("XDG_CONFIG_HOME", value(c.config));
-        env.set("XDG_DATA_HOME", value(c.data));
+        env_.set("ZELMDATEN_INI", value(c.ini));
+        env_.set("XDG_CONFIG_HOME", value(c.config));
+        env_.set("XDG_DATA_HOME", value(c.data));
         EXPECT_EQ(ConnectionSettings::FilePath(), c.file);
         EXPECT_EQ(ConnectionSettings::DataFolder(), c.folder);
     }
@@ -84,7 +84,7 @@ TEST_F(Settings, WhereTheFilesAre)
 
 TEST_F(Settings, NoFileMeansTheDemoDatabase)
 {
-    env.set("ZELMDATEN_PASSWORT", QStringLiteral("x"));
+    env_.set("ZELMDATEN_PASSWORT", QStringLiteral("x"));
     const ConnectionSettings s = ConnectionSettings::Load();
     EXPECT_TRUE(s.demo);
     EXPECT_EQ(s.client, QStringLiteral("SQLite"));
@@ -108,7 +108,7 @@ TEST_F(Settings, TheFileGivesClientServerCatalogUserButNeverThePassword)
     EXPECT_TRUE(s.password.isEmpty());
     EXPECT_FALSE(s.ConnectionString().contains(u"ausDerDatei"));
 
-    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    env_.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
     s = ConnectionSettings::Load();
     EXPECT_EQ(s.password, QStringLiteral("geheim"));
     EXPECT_EQ(s.ConnectionString(),
@@ -148,7 +148,7 @@ TEST_F(Settings, AFileInUtf16OrWithAByteOrderMarkIsRead)
 
 TEST_F(Settings, EncryptionAndCertificateTrustGoIntoTheConnectionString)
 {
-    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    env_.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
     struct Case
     {
         const char *lines;
@@ -178,7 +178,7 @@ TEST_F(Settings, EncryptionAndCertificateTrustGoIntoTheConnectionString)
 TEST_F(Settings, AFileWithoutClientMeansSqlServer)
 {
     writeIni("[Verbindung]\nServer=sql01\nBenutzer=zelm\n");
-    env.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
+    env_.set("ZELMDATEN_PASSWORT", QStringLiteral("geheim"));
     const ConnectionSettings s = ConnectionSettings::Load();
     EXPECT_FALSE(s.demo);
     EXPECT_TRUE(s.client.isEmpty());
@@ -254,7 +254,7 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);
         writeIni(c.ini);
-        env.set("ZELMDATEN_PASSWORT", c.password ? QString::fromUtf8(c.password) : QString());
+        env_.set("ZELMDATEN_PASSWORT", c.password ? QString::fromUtf8(c.password) : QString());
         EXPECT_EQ(ConnectionSettings::Load().Missing(), c.message);
     }
 
@@ -269,9 +269,9 @@ TEST_F(Settings, MissingSettingsGiveAClearMessage)
 
 TEST_F(Settings, AnUnreadableSettingsFileIsToldAtStartUpAndNothingOpens)
 {
-    const QString folder = dir.filePath(QStringLiteral("ein Ordner"));
+    const QString folder = dir_.filePath(QStringLiteral("ein Ordner"));
     QDir().mkpath(folder);
-    env.set("ZELMDATEN_INI", folder);
+    env_.set("ZELMDATEN_INI", folder);
     TData data(nullptr);
     EXPECT_EQ(messageOf([&] { data.OnCreate(&data); }),
               QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden").arg(QDir::toNativeSeparators(folder)));
@@ -283,7 +283,7 @@ TEST_F(Settings, AnUnreadableSettingsFileIsToldAtStartUpAndNothingOpens)
 TEST_F(Settings, AConfiguredFileThatIsNotThereIsNotCreated)
 {
     writeIni("[Verbindung]\nClient=SQLite\nKatalog=Fehlt\n");
-    env.set("ZELMDATEN_PASSWORT", QStringLiteral("Geheim;42"));
+    env_.set("ZELMDATEN_PASSWORT", QStringLiteral("Geheim;42"));
     TData data(nullptr);
     const QString message = messageOf([&] { data.OnCreate(&data); });
     EXPECT_NE(message, QStringLiteral("<keine Ausnahme>"));
@@ -294,7 +294,7 @@ TEST_F(Settings, AConfiguredFileThatIsNotThereIsNotCreated)
 
 TEST_F(Settings, TheDemoDatabaseIsMadeOnTheFirstStart)
 {
-    const QString demo = dir.filePath(QStringLiteral("data/ZelmDaten/QRN Reports.sqlite"));
+    const QString demo = dir_.filePath(QStringLiteral("data/ZelmDaten/QRN Reports.sqlite"));
     {
         TData data(nullptr);
         data.OnCreate(&data);

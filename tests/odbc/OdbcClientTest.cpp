@@ -58,7 +58,7 @@ class OdbcClientTest : public ::testing::TestWithParam<OdbcBackend::Kind>
 protected:
     void SetUp() override
     {
-        const QString why = backend.missing();
+        const QString why = backend_.missing();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
@@ -69,16 +69,16 @@ protected:
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         QString test = QString::fromLatin1(info->name()).section(u'/', 0, 0);
-        connectionString = backend.create(test, statements);
-        client.connect(connectionString);
-        return client;
+        connectionString_ = backend_.create(test, statements);
+        client_.connect(connectionString_);
+        return client_;
     }
 
-    bool pg() const { return backend.kind() == OdbcBackend::Kind::PostgreSql; }
+    bool pg() const { return backend_.kind() == OdbcBackend::Kind::PostgreSql; }
 
-    OdbcBackend backend{GetParam()};
-    OdbcClient client{backend.driver()};
-    QString connectionString;
+    OdbcBackend backend_{GetParam()};
+    OdbcClient client_{backend_.driver()};
+    QString connectionString_;
 };
 
 const QStringList Addresses = {
@@ -91,7 +91,7 @@ const QStringList Addresses = {
 TEST_P(OdbcClientTest, ExecuteDeliversTheColumnsAndEveryRow)
 {
     open(Addresses);
-    const auto r = client.execute(u"select adrnr, na2, ort from dbo.adressen\r\norder by adrnr\r\n"_s);
+    const auto r = client_.execute(u"select adrnr, na2, ort from dbo.adressen\r\norder by adrnr\r\n"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->columns.size(), 3u);
     EXPECT_EQ(r->columns[0].name, u"adrnr"_s);
@@ -107,10 +107,10 @@ TEST_P(OdbcClientTest, ExecuteDeliversTheColumnsAndEveryRow)
 TEST_P(OdbcClientTest, ACommandWithoutRowsGivesNoResult)
 {
     open(Addresses);
-    EXPECT_FALSE(client.execute(u"update dbo.adressen set ort = 'Bonn' where adrnr = 99"_s));
-    EXPECT_FALSE(client.execute(u"create table dbo.leer (a int)"_s));
+    EXPECT_FALSE(client_.execute(u"update dbo.adressen set ort = 'Bonn' where adrnr = 99"_s));
+    EXPECT_FALSE(client_.execute(u"create table dbo.leer (a int)"_s));
     // The empty result still has rows' columns.
-    const auto r = client.execute(u"select * from dbo.leer"_s);
+    const auto r = client_.execute(u"select * from dbo.leer"_s);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->columns.size(), 1u);
     EXPECT_EQ(r->rows.idCount(), 0u);
@@ -122,16 +122,16 @@ TEST_P(OdbcClientTest, TheFirstResultWithRowsIsDelivered)
     const QString text = u"update dbo.adressen set ort = 'Bonn' where adrnr = 2;\r\n"
                          "select na2 from dbo.adressen where adrnr = 2;\r\n"
                          "select 1"_s;
-    if (!backend.multipleStatements()) {
+    if (!backend_.multipleStatements()) {
         // SQLite's driver takes one statement at a time and says so.
-        EXPECT_FALSE(message([&] { client.execute(text); }).isEmpty());
+        EXPECT_FALSE(message([&] { client_.execute(text); }).isEmpty());
         return;
     }
-    const auto r = client.execute(text);
+    const auto r = client_.execute(text);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), 1u);
     EXPECT_EQ(cellText(*r, 0, 0), u"'Maier'"_s);
-    const auto after = client.execute(u"select ort from dbo.adressen where adrnr = 2"_s);
+    const auto after = client_.execute(u"select ort from dbo.adressen where adrnr = 2"_s);
     EXPECT_EQ(cellText(*after, 0, 0), u"'Bonn'"_s);
 }
 
@@ -145,7 +145,7 @@ TEST_P(OdbcClientTest, TextKeepsUmlautsEmojiAndLongValues)
           u"INSERT INTO dbo.texte VALUES (1, '%1', '%2', '%3')"_s.arg(umlauts, longText, overLong),
           u"INSERT INTO dbo.texte VALUES (2, NULL, NULL, NULL)"_s,
           u"INSERT INTO dbo.texte VALUES (3, '', '', '')"_s});
-    const auto r = client.execute(u"select kurz, lang, frei from dbo.texte order by id"_s);
+    const auto r = client_.execute(u"select kurz, lang, frei from dbo.texte order by id"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), 3u);
     EXPECT_EQ(r->rows.value(0, 0), Value::text(umlauts));
@@ -167,7 +167,7 @@ TEST_P(OdbcClientTest, ValuesAreStoredInTheCommonForms)
           u"INSERT INTO dbo.werte VALUES (-9007199254740993, 7, %1, 12.5, -0.5, 2.25, '2024-01-31 12:00:00.125',"
           " '2024-02-29', '23:59:58', %2, '6f9619ff-8b86-d011-b42d-00c04fc964ff')"_s
               .arg(pg() ? u"true"_s : u"1"_s, pg() ? u"'\\x00ff10'"_s : u"x'00ff10'"_s)});
-    const auto r = client.execute(u"select * from dbo.werte"_s);
+    const auto r = client_.execute(u"select * from dbo.werte"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), 1u);
     QStringList cells;
@@ -202,7 +202,7 @@ TEST_P(OdbcClientTest, ColumnsAreDescribedWithKindSizeAndFlags)
                  " dt DATE, tm TIME, vb VARBINARY(10), x INT)"_s,
           pg() ? u"CREATE VIEW dbo.sicht AS SELECT nr, vc, x + 1 AS rechnung FROM dbo.arten"_s
                : u"CREATE VIEW sicht AS SELECT nr, vc, x + 1 AS rechnung FROM arten"_s});
-    const auto r = client.execute(u"select * from dbo.arten"_s);
+    const auto r = client_.execute(u"select * from dbo.arten"_s);
     ASSERT_TRUE(r);
     using K = ColumnKind;
     // As PostgreSQL's driver reports its server's types; SQLite's as the
@@ -243,7 +243,7 @@ TEST_P(OdbcClientTest, ColumnsAreDescribedWithKindSizeAndFlags)
     }
 
     // An expression has no base column to write to.
-    const auto view = client.execute(u"select nr, vc, rechnung, upper(vc) as gross from dbo.sicht"_s);
+    const auto view = client_.execute(u"select nr, vc, rechnung, upper(vc) as gross from dbo.sicht"_s);
     ASSERT_TRUE(view);
     const ColumnDescription &computed = column(*view, u"gross"_s);
     EXPECT_TRUE(computed.baseTable.isEmpty());
@@ -258,7 +258,7 @@ TEST_P(OdbcClientTest, AColumnUnderAnotherNameIsNotTheColumnOfThatName)
     open({u"CREATE TABLE dbo.k (nr BIGINT PRIMARY KEY, kurz INT, name VARCHAR(20))"_s,
           pg() ? u"CREATE VIEW dbo.v AS SELECT kurz AS nr, name AS titel, nr AS nummer, name FROM dbo.k"_s
                : u"CREATE VIEW v AS SELECT kurz AS nr, name AS titel, nr AS nummer, name FROM k"_s});
-    const auto r = client.execute(u"select * from dbo.v"_s);
+    const auto r = client_.execute(u"select * from dbo.v"_s);
     ASSERT_TRUE(r);
     for (const ColumnDescription &c : r->columns) {
         const auto row = testing::Message() << c.name.toStdString();
@@ -278,8 +278,8 @@ TEST_P(OdbcClientTest, ManyRowsAreReadWhole)
                : u"CREATE TABLE dbo.viele AS WITH RECURSIVE z(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM z"
                  " WHERE g < %1) SELECT g AS nr, 'Name ' || g AS name, g * 0.5 AS halb FROM z"_s.arg(count)});
     std::vector<qint64> told;
-    client.setReadTick([&told](qint64 rows) { told.push_back(rows); });
-    const auto r = client.execute(u"select nr, name from dbo.viele order by nr"_s);
+    client_.setReadTick([&told](qint64 rows) { told.push_back(rows); });
+    const auto r = client_.execute(u"select nr, name from dbo.viele order by nr"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), RowStore::RowId(count));
     // As the blocks of rows come in.
@@ -335,7 +335,7 @@ TEST_P(OdbcClientTest, LongValuesLongerThanTheirBufferComeBackWholeAndByteExact)
                           " WHERE g < %2) %1 FROM z"_s.arg(generated).arg(100 + many));
     open(statements);
 
-    const auto r = client.execute(u"select id, t, b from dbo.lang order by id"_s);
+    const auto r = client_.execute(u"select id, t, b from dbo.lang order by id"_s);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->rows.idCount(), RowStore::RowId(std::size(edges) + many));
     RowStore::RowId id = 0;
@@ -358,26 +358,26 @@ TEST_P(OdbcClientTest, LongValuesLongerThanTheirBufferComeBackWholeAndByteExact)
 TEST_P(OdbcClientTest, IdentifiersAreQuotedAsTheDriverSays)
 {
     open();
-    EXPECT_EQ(client.quoteIdentifier(u"Na2"_s), u"\"Na2\""_s);
-    EXPECT_EQ(client.quoteIdentifier(u"a\"b"_s), u"\"a\"\"b\""_s);
+    EXPECT_EQ(client_.quoteIdentifier(u"Na2"_s), u"\"Na2\""_s);
+    EXPECT_EQ(client_.quoteIdentifier(u"a\"b"_s), u"\"a\"\"b\""_s);
 }
 
 TEST_P(OdbcClientTest, ASyntaxErrorGivesTheDriversMessage)
 {
     open();
-    const QString m = message([&] { client.execute(u"selct 1"_s); });
+    const QString m = message([&] { client_.execute(u"selct 1"_s); });
     EXPECT_TRUE(m.contains(u"syntax"_s, Qt::CaseInsensitive)) << m.toStdString();
     EXPECT_FALSE(m.endsWith(u'.'));
-    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(client_.isConnected());
 }
 
 TEST_P(OdbcClientTest, AnUnknownDatabaseIsNotCreated)
 {
     const QString catalog = pg() ? u"zelm_gibt_es_nicht"_s
                                  : qEnvironmentVariable("XDG_DATA_HOME") + u"/gibt-es-nicht.sqlite"_s;
-    const QString m = message([&] { client.connect(backend.connectionString(catalog)); });
+    const QString m = message([&] { client_.connect(backend_.connectionString(catalog)); });
     EXPECT_FALSE(m.isEmpty());
-    EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(client_.isConnected());
     if (!pg()) {
         EXPECT_FALSE(QFile::exists(catalog));
     }
@@ -386,7 +386,7 @@ TEST_P(OdbcClientTest, AnUnknownDatabaseIsNotCreated)
 TEST_P(OdbcClientTest, AnUnknownDriverOrDataSourceIsNamed)
 {
     OdbcClient unknown(u"Kein Treiber"_s);
-    EXPECT_EQ(message([&] { unknown.connect(backend.connectionString(u"x"_s)); }),
+    EXPECT_EQ(message([&] { unknown.connect(backend_.connectionString(u"x"_s)); }),
               u"Der ODBC-Treiber oder die Datenquelle 'Kein Treiber' ist nicht installiert"_s);
     EXPECT_FALSE(unknown.isConnected());
 }
@@ -403,18 +403,19 @@ TEST_P(OdbcServerTest, AWrongPasswordIsRefusedAndNeverShown)
 {
     // A password with a separator, braces and a quote must reach the server whole.
     const QString right = u"Ri;ch}t{ig\"ü"_s;
-    OdbcClient admin(backend.driver());
-    admin.connect(backend.connectionString(u"postgres"_s));
+    OdbcClient admin(backend_.driver());
+    admin.connect(backend_.connectionString(u"postgres"_s));
     admin.execute(u"ALTER ROLE zelm_pw PASSWORD 'Ri;ch}t{ig\"ü'"_s);
 
     for (const QString &wrong : {u"Falsch;Geheim}"_s, u"Ri;ch}t{ig"_s}) {
-        const QString m = message([&] { client.connect(backend.connectionString(u"postgres"_s, u"zelm_pw"_s, wrong)); });
+        const QString m =
+            message([&] { client_.connect(backend_.connectionString(u"postgres"_s, u"zelm_pw"_s, wrong)); });
         EXPECT_TRUE(m.contains(u"zelm_pw"_s)) << m.toStdString();
         EXPECT_FALSE(m.contains(wrong)) << m.toStdString();
-        EXPECT_FALSE(client.isConnected());
+        EXPECT_FALSE(client_.isConnected());
     }
-    client.connect(backend.connectionString(u"postgres"_s, u"zelm_pw"_s, right));
-    EXPECT_TRUE(client.isConnected());
+    client_.connect(backend_.connectionString(u"postgres"_s, u"zelm_pw"_s, right));
+    EXPECT_TRUE(client_.isConnected());
 }
 
 TEST_P(OdbcServerTest, AServerThatRefusesIsReported)
@@ -423,10 +424,10 @@ TEST_P(OdbcServerTest, AServerThatRefusesIsReported)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
-    QString cs = backend.connectionString(u"postgres"_s);
-    cs.replace(backend.server(), u"127.0.0.1,%1"_s.arg(port));
-    EXPECT_FALSE(message([&] { client.connect(cs); }).isEmpty());
-    EXPECT_FALSE(client.isConnected());
+    QString cs = backend_.connectionString(u"postgres"_s);
+    cs.replace(backend_.server(), u"127.0.0.1,%1"_s.arg(port));
+    EXPECT_FALSE(message([&] { client_.connect(cs); }).isEmpty());
+    EXPECT_FALSE(client_.isConnected());
 }
 
 TEST_P(OdbcServerTest, AServerThatDoesNotAnswerTimesOut)
@@ -434,13 +435,13 @@ TEST_P(OdbcServerTest, AServerThatDoesNotAnswerTimesOut)
     // Takes the connection but never answers: the login time-out ends it.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QString cs = backend.connectionString(u"postgres"_s);
-    cs.replace(backend.server(), u"127.0.0.1,%1"_s.arg(silent.serverPort()));
+    QString cs = backend_.connectionString(u"postgres"_s);
+    cs.replace(backend_.server(), u"127.0.0.1,%1"_s.arg(silent.serverPort()));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(message([&] { client.connect(cs); }).isEmpty());
+    EXPECT_FALSE(message([&] { client_.connect(cs); }).isEmpty());
     EXPECT_LT(timer.elapsed(), 60000);
-    EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(client_.isConnected());
 }
 
 TEST_P(OdbcServerTest, AConfiguredDataSourceIsUsedAndABrokenOneReported)
@@ -450,15 +451,15 @@ TEST_P(OdbcServerTest, AConfiguredDataSourceIsUsedAndABrokenOneReported)
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("[ZelmTest]\nDriver=%1\n[ZelmKaputt]\nDriver=/gibt/es/nicht/libkaputt.so\n")
-                   .arg(backend.driver())
+                   .arg(backend_.driver())
                    .toUtf8());
     file.close();
     qputenv("ODBCINI", ini.toLocal8Bit());
     OdbcClient configured(u"ZelmTest"_s);
-    configured.connect(backend.connectionString(u"postgres"_s));
+    configured.connect(backend_.connectionString(u"postgres"_s));
     EXPECT_TRUE(configured.isConnected());
     OdbcClient broken(u"ZelmKaputt"_s);
-    const QString m = message([&] { broken.connect(backend.connectionString(u"postgres"_s)); });
+    const QString m = message([&] { broken.connect(backend_.connectionString(u"postgres"_s)); });
     EXPECT_TRUE(m.contains(u"libkaputt"_s)) << m.toStdString();
     qunsetenv("ODBCINI");
 }
@@ -468,16 +469,16 @@ TEST_P(OdbcServerTest, AConfiguredDataSourceIsUsedAndABrokenOneReported)
 TEST_P(OdbcServerTest, ARowOfAReadOnlyDataSourceMayNotChange)
 {
     open({u"CREATE TABLE dbo.t (nr INT PRIMARY KEY)"_s});
-    EXPECT_TRUE(client.execute(u"select * from dbo.t"_s)->rowsMayChange);
+    EXPECT_TRUE(client_.execute(u"select * from dbo.t"_s)->rowsMayChange);
     QTemporaryDir dir;
     const QString ini = dir.filePath(u"odbc.ini"_s);
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[ZelmNurLesen]\nDriver=%1\nReadOnly=1\n").arg(backend.driver()).toUtf8());
+    file.write(QStringLiteral("[ZelmNurLesen]\nDriver=%1\nReadOnly=1\n").arg(backend_.driver()).toUtf8());
     file.close();
     qputenv("ODBCINI", ini.toLocal8Bit());
     OdbcClient readOnly(u"ZelmNurLesen"_s);
-    readOnly.connect(connectionString);
+    readOnly.connect(connectionString_);
     EXPECT_FALSE(readOnly.execute(u"select * from dbo.t"_s)->rowsMayChange);
     qunsetenv("ODBCINI");
 }
@@ -487,7 +488,7 @@ TEST_P(OdbcServerTest, ACommandThatRunsTooLongTimesOut)
     open();
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(message([&] { client.execute(u"select pg_sleep(45)"_s); }).isEmpty());
+    EXPECT_FALSE(message([&] { client_.execute(u"select pg_sleep(45)"_s); }).isEmpty());
     EXPECT_LT(timer.elapsed(), 40000);
 }
 
@@ -501,7 +502,7 @@ TEST_P(OdbcServerTest, ALongMessageIsReadWhole)
         SCOPED_TRACE(words);
         const QString whole = u"Anfang "_s + u"Grüße "_s.repeated(words) + u"Ende"_s;
         const QString m = message([&] {
-            client.execute(
+            client_.execute(
                 u"DO $$ BEGIN RAISE EXCEPTION 'Anfang %', repeat('Grüße ', %1) || 'Ende'; END $$"_s.arg(words));
         });
         EXPECT_TRUE(m.contains(whole)) << m.toStdString();
@@ -527,11 +528,11 @@ TEST_P(OdbcServerTest, TheCommandTimeOutLimitsEachWaitForRowsNotTheWholeRead)
     };
     QElapsedTimer clock;
     clock.start();
-    client.execute(command(10, 0));
+    client_.execute(command(10, 0));
     const qint64 turns = std::max<qint64>(10, qint64(10) * 3000 / std::max<qint64>(clock.elapsed(), 1));
-    client.setCommandTimeout(1);
+    client_.setCommandTimeout(1);
     clock.restart();
-    const auto steady = client.execute(command(turns, 0));
+    const auto steady = client_.execute(command(turns, 0));
     ASSERT_GT(clock.elapsed(), 1000) << "the read must last longer than the time-out to show anything";
     ASSERT_EQ(steady->rows.idCount(), RowStore::RowId(Rows));
     EXPECT_EQ(steady->rows.value(Rows - 1, 1), Value::integer(turns));
@@ -539,9 +540,9 @@ TEST_P(OdbcServerTest, TheCommandTimeOutLimitsEachWaitForRowsNotTheWholeRead)
     // Row 100,000 keeps the server busy for half a minute: the time-out
     // message, in German before the driver's.
     qint64 seen = 0;
-    client.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
+    client_.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
     clock.restart();
-    const QString m = message([&] { client.execute(command(0, 100000)); });
+    const QString m = message([&] { client_.execute(command(0, 100000)); });
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(m.startsWith(u"Das Zeitlimit der Abfrage ist abgelaufen (1 s)\n"_s)) << m.toStdString();
     EXPECT_GT(seen, 0) << "told the rows read before";
@@ -555,7 +556,7 @@ TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreComparedAsText)
 {
     open({u"CREATE TABLE dbo.formen (nr INT PRIMARY KEY, name VARCHAR(20), daten JSON, lage POINT, notiz XML)"_s,
           u"INSERT INTO dbo.formen VALUES (1, 'a', '{\"x\": 1}', '(1,2)', '<a/>')"_s});
-    const auto r = client.execute(u"select * from dbo.formen"_s);
+    const auto r = client_.execute(u"select * from dbo.formen"_s);
     ASSERT_TRUE(r);
     RowWrite write;
     for (int c = 0; c < int(r->columns.size()); ++c)
@@ -566,33 +567,34 @@ TEST_P(OdbcServerTest, ColumnsWithoutEqualityAreComparedAsText)
     write.values[1] = Value::text(u"b"_s);
     write.values[2] = Value::text(u"{\"x\": 2}"_s);
     write.changed = {1, 2};
-    const std::vector<Value> stored = client.writeRow(r->columns, write);
+    const std::vector<Value> stored = client_.writeRow(r->columns, write);
     EXPECT_EQ(stored[2], Value::text(u"{\"x\": 2}"_s));
-    const auto after = client.execute(u"select name || daten::text from dbo.formen"_s);
+    const auto after = client_.execute(u"select name || daten::text from dbo.formen"_s);
     EXPECT_EQ(after->rows.value(0, 0), Value::text(u"b{\"x\": 2}"_s));
 
     write.original = stored;
     const std::pair<int, QString> changes[] = {{2, u"{\"x\": 9}"_s}, {3, u"(9,9)"_s}, {4, u"<c/>"_s}};
     for (const auto &[changed, typed] : changes) {
         SCOPED_TRACE(changed);
-        client.execute(u"update dbo.formen set daten = '{\"x\": 3}', lage = '(3,4)', notiz = '<b/>'"_s);
+        client_.execute(u"update dbo.formen set daten = '{\"x\": 3}', lage = '(3,4)', notiz = '<b/>'"_s);
         write.values = write.original;
         write.values[changed] = Value::text(typed);
         write.changed = {changed};
         try {
-            client.writeRow(r->columns, write);
+            client_.writeRow(r->columns, write);
             ADD_FAILURE() << "written over the other change";
         } catch (const ERowConflict &conflict) {
             ASSERT_TRUE(conflict.current);
-            EXPECT_EQ((*conflict.current)[changed], client.execute(u"select * from dbo.formen"_s)->rows.value(0, changed));
+            EXPECT_EQ((*conflict.current)[changed],
+                      client_.execute(u"select * from dbo.formen"_s)->rows.value(0, changed));
         }
-        client.execute(u"update dbo.formen set daten = '{\"x\": 2}', lage = '(1,2)', notiz = '<a/>'"_s);
+        client_.execute(u"update dbo.formen set daten = '{\"x\": 2}', lage = '(1,2)', notiz = '<a/>'"_s);
     }
 
     write.kind = RowWrite::Kind::Delete;
     write.changed.clear();
-    client.writeRow(r->columns, write);
-    EXPECT_EQ(client.execute(u"select count(*) from dbo.formen"_s)->rows.value(0, 0), Value::integer(0));
+    client_.writeRow(r->columns, write);
+    EXPECT_EQ(client_.execute(u"select count(*) from dbo.formen"_s)->rows.value(0, 0), Value::integer(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OdbcServerTest, ::testing::Values(OdbcBackend::Kind::PostgreSql),

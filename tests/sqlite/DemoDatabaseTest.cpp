@@ -20,11 +20,11 @@ class DemoDatabaseTest : public ::testing::Test
 protected:
     SqliteClient &connect(const QString &catalog = QStringLiteral("QRN Reports"))
     {
-        client.connect(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1;Data Source=").arg(catalog));
-        return client;
+        client_.connect(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1;Data Source=").arg(catalog));
+        return client_;
     }
 
-    QString path() const { return dir.filePath(QStringLiteral("QRN Reports.sqlite")); }
+    QString path() const { return dir_.filePath(QStringLiteral("QRN Reports.sqlite")); }
 
     int column(const ResultSet &r, const char *name)
     {
@@ -35,8 +35,8 @@ protected:
         return 0;
     }
 
-    QTemporaryDir dir;
-    SqliteClient client{dir.path()};
+    QTemporaryDir dir_;
+    SqliteClient client_{dir_.path()};
 };
 
 struct Shape
@@ -129,7 +129,7 @@ TEST_F(DemoDatabaseTest, TheDataReadsLikeAGermanWholesalers)
     EXPECT_GT(emptyNa3, 100);
     EXPECT_GT(names.size(), 1000);
 
-    const auto r = client.execute(ArticleCommand);
+    const auto r = client_.execute(ArticleCommand);
     const int suchBeg = column(*r, "SuchBeg"), ekMitt = column(*r, "EKMitt");
     int multiLine = 0, nullTerms = 0, nullPrices = 0;
     for (RowStore::RowId row = 0; row < r->rows.idCount(); ++row) {
@@ -146,10 +146,10 @@ TEST_F(DemoDatabaseTest, TheDataReadsLikeAGermanWholesalers)
 TEST_F(DemoDatabaseTest, TheSameCountsGiveTheSameDataAndAFileIsReplacedWhole)
 {
     createDemoDatabase(path(), 300, 200);
-    const QString other = dir.filePath(QStringLiteral("Zweite.sqlite"));
+    const QString other = dir_.filePath(QStringLiteral("Zweite.sqlite"));
     createDemoDatabase(other, 300, 200);
     createDemoDatabase(path(), 300, 200); // over the first one
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("QRN Reports.sqlite"), QStringLiteral("Zweite.sqlite")}));
 
     for (const QString &command : {AddressCommand, ArticleCommand}) {
@@ -164,9 +164,9 @@ TEST_F(DemoDatabaseTest, TheSameCountsGiveTheSameDataAndAFileIsReplacedWhole)
 TEST_F(DemoDatabaseTest, AFailedBuildLeavesNothingBehind)
 {
     // The target is a folder: the finished file cannot take its place.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("QRN Reports.sqlite")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("QRN Reports.sqlite")));
     EXPECT_THROW(createDemoDatabase(path(), 50, 50), Exception);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("QRN Reports.sqlite")});
 }
 
@@ -177,7 +177,7 @@ TEST_F(DemoDatabaseTest, TheGeneratorMakesADatabaseOfTheGivenSize)
     ASSERT_TRUE(generator.waitForFinished(60000));
     EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().constData();
     EXPECT_EQ(connect().execute(AddressCommand)->rows.idCount(), 20000u);
-    EXPECT_EQ(client.execute(ArticleCommand)->rows.idCount(), 1500u);
+    EXPECT_EQ(client_.execute(ArticleCommand)->rows.idCount(), 1500u);
 
     generator.start(QStringLiteral(ZELM_DEMO_GENERATOR), {path()});
     ASSERT_TRUE(generator.waitForFinished(60000));

@@ -52,62 +52,62 @@ protected:
     // statements run.
     void open(const QString &statements = {})
     {
-        QFile f(dir.filePath(QStringLiteral("Test.sqlite")));
+        QFile f(dir_.filePath(QStringLiteral("Test.sqlite")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
-        client.connect(connectionString(QStringLiteral("Test")));
+        client_.connect(connectionString(QStringLiteral("Test")));
         if (!statements.isEmpty())
-            client.execute(statements);
+            client_.execute(statements);
     }
 
     std::unique_ptr<ResultSet> query(const QString &text)
     {
-        auto r = client.execute(text);
+        auto r = client_.execute(text);
         EXPECT_TRUE(r);
         return r;
     }
 
-    QTemporaryDir dir;
-    SqliteClient client{dir.path()};
+    QTemporaryDir dir_;
+    SqliteClient client_{dir_.path()};
 };
 
 TEST_F(SqliteClientTest, CatalogIsAFileInTheDataFolderUnlessItNamesAFolder)
 {
-    EXPECT_EQ(client.databaseFile(QStringLiteral("QRN Reports")), dir.filePath(QStringLiteral("QRN Reports.sqlite")));
-    EXPECT_EQ(client.databaseFile(QStringLiteral("/srv/daten/zelm.db")), QStringLiteral("/srv/daten/zelm.db"));
-    EXPECT_EQ(client.databaseFile(QStringLiteral("daten/zelm.db")), QStringLiteral("daten/zelm.db"));
+    EXPECT_EQ(client_.databaseFile(QStringLiteral("QRN Reports")), dir_.filePath(QStringLiteral("QRN Reports.sqlite")));
+    EXPECT_EQ(client_.databaseFile(QStringLiteral("/srv/daten/zelm.db")), QStringLiteral("/srv/daten/zelm.db"));
+    EXPECT_EQ(client_.databaseFile(QStringLiteral("daten/zelm.db")), QStringLiteral("daten/zelm.db"));
 
-    const QString elsewhere = dir.filePath(QStringLiteral("anderswo.db"));
+    const QString elsewhere = dir_.filePath(QStringLiteral("anderswo.db"));
     QFile f(elsewhere);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    client.connect(connectionString(elsewhere));
-    EXPECT_TRUE(client.isConnected());
-    client.close();
-    EXPECT_FALSE(client.isConnected());
+    client_.connect(connectionString(elsewhere));
+    EXPECT_TRUE(client_.isConnected());
+    client_.close();
+    EXPECT_FALSE(client_.isConnected());
 }
 
 TEST_F(SqliteClientTest, AMissingDatabaseIsNotCreatedAndTheMessageSaysWhichFile)
 {
-    const QString file = dir.filePath(QStringLiteral("Nicht da.sqlite"));
-    EXPECT_EQ(errorOf([&] { client.connect(connectionString(QStringLiteral("Nicht da"))); }),
+    const QString file = dir_.filePath(QStringLiteral("Nicht da.sqlite"));
+    EXPECT_EQ(errorOf([&] { client_.connect(connectionString(QStringLiteral("Nicht da"))); }),
               QStringLiteral("Die Datenbankdatei '%1' wurde nicht gefunden").arg(file));
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(client_.isConnected());
 }
 
 TEST_F(SqliteClientTest, ConnectingFailsForAFileThatIsNoDatabaseOrANameThatIsMissing)
 {
-    QFile f(dir.filePath(QStringLiteral("Kaputt.sqlite")));
+    QFile f(dir_.filePath(QStringLiteral("Kaputt.sqlite")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    EXPECT_EQ(errorOf([&] { client.connect(connectionString(QStringLiteral("Kaputt"))); }),
+    EXPECT_EQ(errorOf([&] { client_.connect(connectionString(QStringLiteral("Kaputt"))); }),
               QStringLiteral("file is not a database"));
-    EXPECT_FALSE(client.isConnected());
-    EXPECT_EQ(errorOf([&] { client.connect(QStringLiteral("Provider=SQLOLEDB.1;Password=geheim")); }),
+    EXPECT_FALSE(client_.isConnected());
+    EXPECT_EQ(errorOf([&] { client_.connect(QStringLiteral("Provider=SQLOLEDB.1;Password=geheim")); }),
               QStringLiteral("Die Verbindung nennt keine Datenbank (Initial Catalog)"));
-    EXPECT_EQ(errorOf([&] { client.execute(QStringLiteral("select 1")); }),
+    EXPECT_EQ(errorOf([&] { client_.execute(QStringLiteral("select 1")); }),
               QStringLiteral("Die Verbindung zur Datenbank ist geschlossen"));
 }
 
@@ -140,10 +140,10 @@ TEST_F(SqliteClientTest, RunsTheTextAsWrittenAndDeliversTheFirstResultWithColumn
     EXPECT_EQ(empty->columns[0].name, QStringLiteral("x"));
 
     // No statement with result columns: nothing to deliver.
-    EXPECT_EQ(client.execute(QStringLiteral("update a set x = 3\r\n")), nullptr);
+    EXPECT_EQ(client_.execute(QStringLiteral("update a set x = 3\r\n")), nullptr);
     EXPECT_EQ(query(QStringLiteral("select x from a"))->rows.cell(0, 0).integer, 3);
-    EXPECT_EQ(client.execute(QString()), nullptr);
-    EXPECT_EQ(client.execute(QStringLiteral("  \r\n-- nur ein Kommentar\r\n")), nullptr);
+    EXPECT_EQ(client_.execute(QString()), nullptr);
+    EXPECT_EQ(client_.execute(QStringLiteral("  \r\n-- nur ein Kommentar\r\n")), nullptr);
 }
 
 TEST_F(SqliteClientTest, ErrorsCarrySQLitesOwnTextCleaned)
@@ -162,7 +162,7 @@ TEST_F(SqliteClientTest, ErrorsCarrySQLitesOwnTextCleaned)
         {"create table b (y); selec 2", "near \"selec\": syntax error"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(errorOf([&] { client.execute(QString::fromUtf8(c.command)); }), QString::fromUtf8(c.message))
+        EXPECT_EQ(errorOf([&] { client_.execute(QString::fromUtf8(c.command)); }), QString::fromUtf8(c.message))
             << c.command;
     // What ran before the failing statement stays done.
     EXPECT_EQ(query(QStringLiteral("select count(*) from b"))->rows.cell(0, 0).integer, 0);
@@ -171,10 +171,10 @@ TEST_F(SqliteClientTest, ErrorsCarrySQLitesOwnTextCleaned)
 TEST_F(SqliteClientTest, AnExecutionPastTheCommandTimeOutFailsAndTheConnectionGoesOn)
 {
     open();
-    client.setCommandTimeout(1);
+    client_.setCommandTimeout(1);
     EXPECT_EQ(errorOf([&] {
-                  client.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
-                                                "select count(*) from n"));
+                  client_.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                                 "select count(*) from n"));
               }),
               QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)"));
     EXPECT_EQ(query(QStringLiteral("select 42"))->rows.cell(0, 0).integer, 42);
@@ -197,8 +197,8 @@ TEST_F(SqliteClientTest, TheCommandTimeOutLimitsEachWaitForARowNotTheWholeRead)
     clock.start();
     query(QStringLiteral("select x, turns from v"));
     const qint64 steps = std::max<qint64>(20000, qint64(20000) * 3000 / std::max<qint64>(clock.elapsed(), 1));
-    client.execute(QStringLiteral("update t set steps = %1").arg(steps));
-    client.setCommandTimeout(1);
+    client_.execute(QStringLiteral("update t set steps = %1").arg(steps));
+    client_.setCommandTimeout(1);
     clock.restart();
     const auto steady = query(QStringLiteral("select x, turns from v"));
     ASSERT_GT(clock.elapsed(), 1000) << "the read must last longer than the time-out to show anything";
@@ -206,10 +206,10 @@ TEST_F(SqliteClientTest, TheCommandTimeOutLimitsEachWaitForARowNotTheWholeRead)
     EXPECT_EQ(steady->rows.cell(199, 1).integer, steps);
 
     // Row 100 keeps it busy for seconds, after the first 99 came at once.
-    client.execute(QStringLiteral("update t set steps = 100000000 where x = 100"));
+    client_.execute(QStringLiteral("update t set steps = 100000000 where x = 100"));
     qint64 seen = 0;
-    client.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
-    EXPECT_EQ(errorOf([&] { client.execute(QStringLiteral("select x, turns from v")); }),
+    client_.setReadTick([&seen](qint64 rows) { seen = std::max(seen, rows); });
+    EXPECT_EQ(errorOf([&] { client_.execute(QStringLiteral("select x, turns from v")); }),
               QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)"));
     EXPECT_EQ(seen, 99) << "told while it waits, with the rows read before";
 }
@@ -218,14 +218,14 @@ TEST_F(SqliteClientTest, WaitsForAnotherWriterToFinish)
 {
     open(QStringLiteral("create table a (x int);"));
     sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("Test.sqlite"))).constData(), &other),
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir_.filePath(QStringLiteral("Test.sqlite"))).constData(), &other),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "begin exclusive; insert into a values (1);", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread writer([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
     });
-    client.execute(QStringLiteral("insert into a values (2)"));
+    client_.execute(QStringLiteral("insert into a values (2)"));
     writer.join();
     sqlite3_close(other);
     EXPECT_EQ(query(QStringLiteral("select count(*) from a"))->rows.cell(0, 0).integer, 2);

@@ -21,7 +21,7 @@ protected:
         Activate(Fartikeldetail);
     }
     TFartikeldetail *w() const { return Fartikeldetail; }
-    TDataSet *ds() const { return data->N_Artikel; }
+    TDataSet *ds() const { return data_->N_Artikel; }
     void Focus(QWidget *control) { control->setFocus(Qt::TabFocusReason); }
 };
 
@@ -56,7 +56,7 @@ TEST_F(Detail, ReadOnlyUntilAKeyStartsTheEditThatTheListShows)
     EXPECT_EQ(w()->DBEdit3->text(), QStringLiteral("Artikel 01 neu"));
     EXPECT_EQ(ds()->State(), dsEdit) << "the article list shows its editing mark";
     EXPECT_FALSE(w()->DBEdit2->isReadOnly()) << "all of the row's edits may change now";
-    EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("KuBez1"))->AsString(), QStringLiteral("Artikel 01"))
+    EXPECT_EQ(data_->N_Artikel->FindField(QStringLiteral("KuBez1"))->AsString(), QStringLiteral("Artikel 01"))
         << "the text reaches the field only when the edit is left";
 }
 
@@ -81,7 +81,7 @@ TEST_F(Detail, AMemoChangedMeanwhileIsNotOverwrittenUnseen)
         Focus(w()->DBMemo1);
         Type(QStringLiteral("neu "));
         const QString typed = w()->DBMemo1->toPlainText();
-        runSql(file, {QStringLiteral("update tbl_Artikel_Extrakt set SuchBeg = 'anders' where ArtNr = '%1'").arg(nr)});
+        runSql(file_, {QStringLiteral("update tbl_Artikel_Extrakt set SuchBeg = 'anders' where ArtNr = '%1'").arg(nr)});
         auto next = [] { QTest::mouseClick(Fartikel->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton); };
         QList<Box> boxes = Boxes(Qt::Key_Return, next);
         ASSERT_EQ(boxes.size(), 1);
@@ -116,7 +116,7 @@ TEST_F(Detail, CharactersANumberCannotHoldAreRefused)
     EXPECT_EQ(w()->DBEdit5->text(), QStringLiteral("-3,25"));
     Key(Qt::Key_Tab);
     EXPECT_EQ(Fartikeldetail->DBEdit2, QApplication::focusWidget());
-    EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("EKMitt"))->DisplayText(), Local("-3,25", "-3.25"));
+    EXPECT_EQ(data_->N_Artikel->FindField(QStringLiteral("EKMitt"))->DisplayText(), Local("-3,25", "-3.25"));
 }
 
 // Typed into the price's edit, "," and "." both separate the fraction; a
@@ -166,7 +166,7 @@ TEST_F(Detail, EscPutsTheFieldsValueBackAndTheRowStaysInEdit)
     EXPECT_EQ(w()->DBEdit4->text(), Local("2,00", "2.00"));
     EXPECT_EQ(w()->DBEdit4->selectedText(), Local("2,00", "2.00"));
     EXPECT_EQ(ds()->State(), dsEdit);
-    EXPECT_EQ(data->N_Artikel->FindField(QStringLiteral("KuBez1"))->AsString(), QStringLiteral("Hammer"));
+    EXPECT_EQ(data_->N_Artikel->FindField(QStringLiteral("KuBez1"))->AsString(), QStringLiteral("Hammer"));
 }
 
 TEST_F(Detail, ARefusedTextIsShownAndTheFocusStays)

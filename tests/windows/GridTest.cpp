@@ -67,7 +67,7 @@ protected:
         Activate(FAdressen);
         ASSERT_EQ(QApplication::focusWidget(), adressen());
     }
-    TDataSet *ds() const { return data->N_adressen; }
+    TDataSet *ds() const { return data_->N_adressen; }
     QString Cell(int column) const
     {
         return adressen()->model()->index(ds()->CurrentIndex(), column).data().toString();
@@ -158,7 +158,7 @@ TEST_F(AddressGrid, CellEditorOpensByTypingF2OrEnterAndClosesWithEnterOrEsc)
 {
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
-    ASSERT_EQ(adressen()->SelectedField(), data->N_adressenNa3);
+    ASSERT_EQ(adressen()->SelectedField(), data_->N_adressenNa3);
 
     Type(QStringLiteral("Xy"));
     ASSERT_TRUE(adressen()->EditorMode());
@@ -242,7 +242,7 @@ TEST_F(AddressGrid, F2InAnOpenEditorKeepsWhatWasTyped)
     ASSERT_TRUE(adressen()->EditorMode());
     EXPECT_EQ(editor()->text(), QStringLiteral("abc"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(data_->N_adressenNa2->AsString(), QStringLiteral("abc"));
 }
 
 TEST_F(AddressGrid, EscClosesAnOpenEditorAndOnlyWithTheEditorClosedCancelsTheRow)
@@ -259,11 +259,11 @@ TEST_F(AddressGrid, EscClosesAnOpenEditorAndOnlyWithTheEditorClosedCancelsTheRow
         Key(Qt::Key_Escape);
         EXPECT_FALSE(adressen()->EditorMode());
         EXPECT_EQ(ds()->State(), dsEdit) << "the row keeps its changes";
-        EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("X"));
+        EXPECT_EQ(data_->N_adressenNa2->AsString(), QStringLiteral("X"));
     }
     Key(Qt::Key_Escape);
     EXPECT_EQ(ds()->State(), dsBrowse);
-    EXPECT_EQ(data->N_adressenNa2->AsString(), QStringLiteral("Kunde 001"));
+    EXPECT_EQ(data_->N_adressenNa2->AsString(), QStringLiteral("Kunde 001"));
 }
 
 TEST_F(AddressGrid, KeystrokesTheFieldCannotHoldAreRefused)
@@ -317,10 +317,10 @@ TEST_F(AddressGrid, AConflictKeepsTheTypedTextUntilPostedAgainOrCancelled)
     Key(Qt::Key_Right);
     for (const bool again : {true, false}) {
         SCOPED_TRACE(again ? "posted again" : "cancelled");
-        const QString nr = data->N_adressen->FieldByName(QStringLiteral("AdrNr"))->AsString();
+        const QString nr = data_->N_adressen->FieldByName(QStringLiteral("AdrNr"))->AsString();
         Type(QStringLiteral("Filiale"));
         Key(Qt::Key_Return);
-        runSql(file, {QStringLiteral("update tbl_Kunden_Adressen set Na3 = 'Zentrale' where AdrNr = %1").arg(nr)});
+        runSql(file_, {QStringLiteral("update tbl_Kunden_Adressen set Na3 = 'Zentrale' where AdrNr = %1").arg(nr)});
         const int recNo = ds()->RecNo();
         QList<Box> boxes = Boxes(Qt::Key_Return, [] { Key(Qt::Key_Down); });
         ASSERT_EQ(boxes.size(), 1);
@@ -461,7 +461,7 @@ TEST_F(AddressGrid, TheFocusLeavingWritesTheEditorsText)
     Type(QStringLiteral("abc"));
     FAdressen->suchADR->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(adressen()->EditorMode());
-    EXPECT_EQ(data->N_adressenNa3->AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(data_->N_adressenNa3->AsString(), QStringLiteral("abc"));
     EXPECT_EQ(ds()->State(), dsEdit);
 }
 
@@ -596,8 +596,8 @@ TEST_F(ArticleWithoutEKMitt, AColumnWithoutFieldIsEmptyAndSkipped)
     Key(Qt::Key_Left);
     Type(QStringLiteral("1"));
     EXPECT_FALSE(artikel()->EditorMode()) << "it cannot be edited";
-    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
-    EXPECT_EQ(detailError, QStringLiteral("DBEdit5: Das Feld 'EKMitt' wurde nicht gefunden"));
+    EXPECT_EQ(data_->N_Artikel->State(), dsBrowse);
+    EXPECT_EQ(detailError_, QStringLiteral("DBEdit5: Das Feld 'EKMitt' wurde nicht gefunden"));
 }
 
 TEST_F(Grid, AValueTypedInTheDetailWindowWinsOverTheGridsOlderEditorText)
@@ -616,7 +616,7 @@ TEST_F(Grid, AValueTypedInTheDetailWindowWinsOverTheGridsOlderEditorText)
     Key(Qt::Key_Tab);
     EXPECT_EQ(artikel()->InplaceEditor()->text(), QStringLiteral("detail")) << "the editor shows the newer value";
     QTest::mouseClick(Fartikeldetail->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
-    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
+    EXPECT_EQ(data_->N_Artikel->State(), dsBrowse);
     EXPECT_EQ(Scalar(QStringLiteral("select KuBez1 from tbl_Artikel_Extrakt where ArtNr = 'A0001'")), "detail");
 }
 
@@ -629,7 +629,7 @@ TEST_F(Grid, LongTextCannotBeEditedInTheGrid)
     Type(QStringLiteral("a"));
     Key(Qt::Key_F2);
     EXPECT_FALSE(artikel()->EditorMode());
-    EXPECT_EQ(data->N_Artikel->State(), dsBrowse);
+    EXPECT_EQ(data_->N_Artikel->State(), dsBrowse);
 }
 
 // The editor opens over the current cell, wherever that is in the view,

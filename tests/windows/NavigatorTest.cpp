@@ -37,7 +37,7 @@ protected:
             SCOPED_TRACE(s.what);
             s.act();
             EXPECT_EQ(Enabled(), s.enabled);
-            EXPECT_EQ(data->N_adressen->RecNo(), s.recNo);
+            EXPECT_EQ(data_->N_adressen->RecNo(), s.recNo);
         }
     }
     std::function<void()> click(Btn b)
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(Navigator, ButtonsFollowTheMarkers)
 {
-    const int last = data->N_adressen->RecordCount();
+    const int last = data_->N_adressen->RecordCount();
     Run({
         {"opened on the first row", [] {}, "0011", 1},
         {"next", click(TDBNavigator::nbNext), "1111", 2},
@@ -65,11 +65,11 @@ TEST_F(Navigator, ButtonsFollowTheMarkers)
         {"next onto the last row", click(TDBNavigator::nbNext), "1111", last},
         {"next at the end sets the marker", click(TDBNavigator::nbNext), "1100", last},
         {"first", click(TDBNavigator::nbFirst), "0011", 1},
-        {"a search that lands on the first row", [this] {
-             FindFirstMatch(data->N_adressen, QStringLiteral("Na2"), QStringLiteral("Kunde 001"), true);
-         }, "1111", 1},
+        {"a search that lands on the first row",
+         [this] { FindFirstMatch(data_->N_adressen, QStringLiteral("Na2"), QStringLiteral("Kunde 001"), true); },
+         "1111", 1},
         {"prior there only sets the marker", click(TDBNavigator::nbPrior), "0011", 1},
-        {"the data set closed", [this] { data->N_adressen->Close(); }, "0000", -1},
+        {"the data set closed", [this] { data_->N_adressen->Close(); }, "0000", -1},
     });
 }
 
@@ -78,10 +78,12 @@ TEST_F(EmptyNavigator, ButtonsFollowTheMarkersOnAnEmptyDataSet)
     Run({
         {"opened", [] {}, "0011", -1},
         {"last", click(TDBNavigator::nbLast), "0000", -1},
-        {"the data set closed and opened", [this] {
-             data->N_adressen->Close();
-             data->N_adressen->Open();
-         }, "0011", -1},
+        {"the data set closed and opened",
+         [this] {
+             data_->N_adressen->Close();
+             data_->N_adressen->Open();
+         },
+         "0011", -1},
         {"next runs into the end", click(TDBNavigator::nbNext), "1100", -1},
         {"first", click(TDBNavigator::nbFirst), "0000", -1},
     });
@@ -93,15 +95,15 @@ TEST_F(Navigator, AClickActsOnReleaseOverTheButtonAndLeavesTheFocus)
     FAdressen->suchADR->setFocus();
     QToolButton *next = nav()->Button(TDBNavigator::nbNext);
     QTest::mousePress(next, Qt::LeftButton);
-    EXPECT_EQ(data->N_adressen->RecNo(), 1) << "nothing happens at the press";
+    EXPECT_EQ(data_->N_adressen->RecNo(), 1) << "nothing happens at the press";
     QTest::mouseRelease(next, Qt::LeftButton);
-    EXPECT_EQ(data->N_adressen->RecNo(), 2);
+    EXPECT_EQ(data_->N_adressen->RecNo(), 2);
     EXPECT_EQ(QApplication::focusWidget(), FAdressen->suchADR);
 
     QTest::mousePress(next, Qt::LeftButton);
     QTest::mouseMove(next, QPoint(-5, -5));
     QTest::mouseRelease(next, Qt::LeftButton, {}, QPoint(-5, -5));
-    EXPECT_EQ(data->N_adressen->RecNo(), 2) << "released beside the button";
+    EXPECT_EQ(data_->N_adressen->RecNo(), 2) << "released beside the button";
 }
 
 namespace {
@@ -161,20 +163,23 @@ TEST_F(Navigator, HoldingPriorOrNextRepeatsAfter400MsThenEvery100Ms)
         {"released over it: the last step", [&] { QTest::mouseRelease(next, Qt::LeftButton); }, 0, 6},
         {"prior held", [&] { QTest::mousePress(prior, Qt::LeftButton); }, 400, 6},
         {"steps back", elapse, 100, 5},
-        {"released beside it: no step", [&] {
+        {"released beside it: no step",
+         [&] {
              QTest::mouseMove(prior, QPoint(-5, -5));
              QTest::mouseRelease(prior, Qt::LeftButton, {}, QPoint(-5, -5));
-         }, 0, 5},
+         },
+         0, 5},
         {"first pressed", [&] { QTest::mousePress(nav()->Button(TDBNavigator::nbFirst), Qt::LeftButton); }, 0, 5},
-        {"first released: no repeats", [&] { QTest::mouseRelease(nav()->Button(TDBNavigator::nbFirst), Qt::LeftButton); }, 0, 1},
-        {"last pressed and released", [&] { QTest::mouseClick(nav()->Button(TDBNavigator::nbLast), Qt::LeftButton); }, 0,
-         data->N_adressen->RecordCount()},
+        {"first released: no repeats",
+         [&] { QTest::mouseRelease(nav()->Button(TDBNavigator::nbFirst), Qt::LeftButton); }, 0, 1},
+        {"last pressed and released", [&] { QTest::mouseClick(nav()->Button(TDBNavigator::nbLast), Qt::LeftButton); },
+         0, data_->N_adressen->RecordCount()},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
         EXPECT_EQ(askedMs, step.askedMs);
-        EXPECT_EQ(data->N_adressen->RecNo(), step.recNo);
+        EXPECT_EQ(data_->N_adressen->RecNo(), step.recNo);
     }
 }
 

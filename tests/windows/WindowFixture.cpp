@@ -54,46 +54,46 @@ QStringList FixtureSql()
 
 void WindowFixture::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    file = dir.filePath(QStringLiteral("fixture.sqlite"));
+    ASSERT_TRUE(dir_.isValid());
+    file_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
     if (DemoRows())
-        createDemoDatabase(file, DemoRows(), DemoRows());
+        createDemoDatabase(file_, DemoRows(), DemoRows());
     else
-        makeSqliteFile(file, FixtureSql() + Changes());
+        makeSqliteFile(file_, FixtureSql() + Changes());
     CreateDataAndFrame();
     CreateWindows();
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
 }
 
 void WindowFixture::CreateDataAndFrame()
 {
     ConnectionSettings settings;
     settings.demo = false;
-    settings.catalog = file;
-    data = std::make_unique<TData>(nullptr, settings);
-    Data = data.get();
+    settings.catalog = file_;
+    data_ = std::make_unique<TData>(nullptr, settings);
+    Data = data_.get();
     try {
-        data->OnCreate(data.get());
+        data_->OnCreate(data_.get());
     } catch (const Exception &e) {
-        createError = e.message();
+        createError_ = e.message();
     }
-    frame = std::make_unique<TFmain>(nullptr);
-    Fmain = frame.get();
+    frame_ = std::make_unique<TFmain>(nullptr);
+    Fmain = frame_.get();
 }
 
 // As at start-up: each child is shown when it has been created.
 void WindowFixture::CreateWindows()
 {
-    FAdressen = new TFAdressen(frame.get());
+    FAdressen = new TFAdressen(frame_.get());
     FAdressen->show();
-    Fartikel = new TFartikel(frame.get());
+    Fartikel = new TFartikel(frame_.get());
     Fartikel->show();
     try {
-        Fartikeldetail = new TFartikeldetail(frame.get());
+        Fartikeldetail = new TFartikeldetail(frame_.get());
         Fartikeldetail->show();
     } catch (const Exception &e) {
-        detailError = e.message();
+        detailError_ = e.message();
     }
 }
 
@@ -115,30 +115,30 @@ void WindowFixture::Type(const QString &text)
 
 void WindowFixture::TearDown()
 {
-    frame.reset();
+    frame_.reset();
     FAdressen = nullptr;
     Fartikel = nullptr;
     Fartikeldetail = nullptr;
     Fmain = nullptr;
-    data.reset();
+    data_.reset();
     Data = nullptr;
 }
 
 QByteArray WindowFixture::Scalar(const QString &sql) const
 {
-    return scalar(file, sql);
+    return scalar(file_, sql);
 }
 
 QList<Box> WindowFixture::Boxes(Qt::Key answer, const std::function<void()> &action)
 {
     QList<Box> boxes = BoxesAnswered(answer, action);
     // The frame is active again, with the focus where the box left it.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     return boxes;
 }
 
 void WindowFixture::Activate(QMdiSubWindow *window)
 {
-    frame->Workspace()->setActiveSubWindow(window);
+    frame_->Workspace()->setActiveSubWindow(window);
     QApplication::processEvents();
 }

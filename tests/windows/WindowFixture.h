@@ -53,10 +53,10 @@ protected:
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void Type(const QString &text);
 
-    QTemporaryDir dir;
-    QString file;
-    QString createError; // what the data module's OnCreate raised
-    QString detailError; // why the detail window could not be created
-    std::unique_ptr<TData> data;
-    std::unique_ptr<TFmain> frame;
+    QTemporaryDir dir_;
+    QString file_;
+    QString createError_; // what the data module's OnCreate raised
+    QString detailError_; // why the detail window could not be created
+    std::unique_ptr<TData> data_;
+    std::unique_ptr<TFmain> frame_;
 };

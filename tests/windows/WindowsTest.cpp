@@ -15,7 +15,7 @@ class Windows : public WindowFixture
 {
 protected:
     void ClickInto(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); }
-    QString CurrentName() const { return data->N_adressenNa2->AsString(); }
+    QString CurrentName() const { return data_->N_adressenNa2->AsString(); }
     int RowInGrid(TDBGrid *grid) const
     {
         TDataSet *ds = grid->DataSource()->DataSet();
@@ -34,9 +34,9 @@ protected:
 
 TEST_F(Windows, StartUpLeavesTheDetailInFrontAndTheFocusInArtNr)
 {
-    EXPECT_EQ(frame->Workspace()->subWindowList(QMdiArea::StackingOrder),
+    EXPECT_EQ(frame_->Workspace()->subWindowList(QMdiArea::StackingOrder),
               (QList<QMdiSubWindow *>{FAdressen, Fartikel, Fartikeldetail}));
-    EXPECT_EQ(frame->Workspace()->activeSubWindow(), Fartikeldetail);
+    EXPECT_EQ(frame_->Workspace()->activeSubWindow(), Fartikeldetail);
     EXPECT_EQ(QApplication::focusWidget(), Fartikeldetail->DBEdit2);
     EXPECT_EQ(Fartikeldetail->DBEdit2->text(), QStringLiteral("A0001"));
     EXPECT_EQ(Enabled(FAdressen->DBNavigator1), QStringLiteral("0011"));
@@ -107,7 +107,7 @@ TEST_F(Windows, SwitchingToKdnrSearchesOnlyWithTheNextChange)
     EXPECT_EQ(CurrentName(), QStringLiteral("Müller")) << "no customer 1, 10 or 100";
     Type(QStringLiteral("5"));
     EXPECT_EQ(CurrentName(), QStringLiteral("Kunde 005"));
-    EXPECT_EQ(data->N_adressen->RecNo(), 5);
+    EXPECT_EQ(data_->N_adressen->RecNo(), 5);
 }
 
 TEST_F(Windows, ArticleSearchByShortDescriptionOrArticleNumber)
@@ -139,7 +139,7 @@ TEST_F(Windows, AGridEditIsPostedByTheDetailWindowsNavigator)
     Type(QStringLiteral("Feile"));
     QTest::mouseClick(Fartikeldetail->DBNavigator1->Button(TDBNavigator::nbNext), Qt::LeftButton);
     EXPECT_EQ(Scalar(QStringLiteral("select KuBez1 from tbl_Artikel_Extrakt where ArtNr = 'A0001'")), "Feile");
-    EXPECT_EQ(data->N_Artikel->RecNo(), 2);
+    EXPECT_EQ(data_->N_Artikel->RecNo(), 2);
 }
 
 TEST_F(Windows, TabCyclesWithinEachWindow)
@@ -187,7 +187,7 @@ class InAFont : public Windows, public ::testing::WithParamInterface<int>
 protected:
     void SetUp() override
     {
-        QFont font = before;
+        QFont font = before_;
         font.setLetterSpacing(QFont::PercentageSpacing, GetParam());
         QApplication::setFont(font);
         Windows::SetUp();
@@ -195,9 +195,9 @@ protected:
     void TearDown() override
     {
         Windows::TearDown();
-        QApplication::setFont(before);
+        QApplication::setFont(before_);
     }
-    const QFont before = QApplication::font();
+    const QFont before_ = QApplication::font();
 };
 
 // The width a control's text needs; 0 for one without text.
@@ -333,7 +333,7 @@ TEST_P(InAFont, GridColumnsHaveTheirDesignedWidthsOrTheirTitles)
 
 TEST_F(Windows, NoTooltipsAndGermanNamesWhereNothingIsShown)
 {
-    for (QWidget *w : frame->findChildren<QWidget *>())
+    for (QWidget *w : frame_->findChildren<QWidget *>())
         EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
     for (TDBGrid *grid : {FAdressen->DBGrid1, Fartikel->DBGrid1}) {
         EXPECT_FALSE(grid->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
@@ -364,7 +364,7 @@ protected:
 
 TEST_F(AddressesClosed, AWindowOverAClosedDataSetIsEmptyAndItsSearchFails)
 {
-    EXPECT_EQ(createError, QStringLiteral("N_adressen: Das Feld 'Ort' wurde nicht gefunden"));
+    EXPECT_EQ(createError_, QStringLiteral("N_adressen: Das Feld 'Ort' wurde nicht gefunden"));
     EXPECT_EQ(FAdressen->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(Enabled(FAdressen->DBNavigator1), QStringLiteral("0000"));
     Activate(FAdressen);
@@ -392,7 +392,7 @@ TEST_F(DemoDatabase, EditsAddsAndDeletesReachTheFile)
 {
     Activate(FAdressen);
     FAdressen->DBGrid1->SetSelectedIndex(2);
-    const QByteArray nr = QByteArray::number(data->N_adressenAdrNr->AsLargeInt());
+    const QByteArray nr = QByteArray::number(data_->N_adressenAdrNr->AsLargeInt());
     Type(QStringLiteral("Zweitname"));
     Key(Qt::Key_Down);
     EXPECT_EQ(Scalar(QStringLiteral("select Na3 from tbl_Kunden_Adressen where AdrNr = %1").arg(nr)), "Zweitname");
