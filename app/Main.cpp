@@ -6,13 +6,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QSessionManager>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
@@ -63,9 +63,9 @@ TFmain::TFmain(QWidget *owner) : QMainWindow(owner)
     // At log-off the program ends without closing its frame: what was typed
     // is saved here, as far as the database takes it.
     connect(qApp, &QGuiApplication::commitDataRequest, this, Slot([](QSessionManager &) {
-        if (Data)
-            Data->CompletePendingChangesUnattended();
-    }));
+                if (Data)
+                    Data->CompletePendingChangesUnattended();
+            }));
 #endif
 }
 

@@ -18,4 +18,7 @@ private:
 };
 
 // Bytes as MiB, for printing.
-inline double mebibytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+inline double mebibytes(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}

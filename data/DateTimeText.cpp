@@ -52,9 +52,9 @@ QString DateTimeText::Stored() const
 
 std::optional<DateTimeText> readStoredDateTime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(?:(\\d{4})-(\\d{2})-(\\d{2}))?(?:(?:^|([ T]))(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?)?"
-        "(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(?:(\\d{4})-(\\d{2})-(\\d{2}))?(?:(?:^|([ T]))(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?)?"
+                       "(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch() || (!m.capturedLength(1) && !m.capturedLength(5)))
         return std::nullopt;

@@ -11,9 +11,9 @@
 // time its form (" " or "T"), and a zone that follows ("Z", "+01:00") stays.
 struct DateTimeText
 {
-    QDate date;          // invalid for a time of day alone
-    QTime time;          // whole seconds; invalid for a date alone
-    QString fraction;    // the digits after the seconds' point
+    QDate date;       // invalid for a time of day alone
+    QTime time;       // whole seconds; invalid for a date alone
+    QString fraction; // the digits after the seconds' point
     QChar separator = u' ';
     QString zone;
 

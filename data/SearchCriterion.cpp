@@ -68,9 +68,7 @@ QString BuildSearchCriterion(const QString &fieldName, TFieldType type, const QS
 
 SearchCriterion SearchCriterion::Parse(const QString &text)
 {
-    auto reject = [&text]() -> SearchCriterion {
-        throw EDatabaseError(messages::CriterionUnusable.arg(text));
-    };
+    auto reject = [&text]() -> SearchCriterion { throw EDatabaseError(messages::CriterionUnusable.arg(text)); };
     if (text.size() < 2 || !text.startsWith(u'(') || !text.endsWith(u')'))
         return reject();
     const QStringView body = QStringView(text).mid(1, text.size() - 2);

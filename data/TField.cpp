@@ -232,10 +232,9 @@ bool TField::IsValidChar(QChar c) const
     switch (type_) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
         return number;
-    case ftCurrency: case ftBCD:
-        return number || IsDecimalSeparator(c);
-    case ftFloat:
-        return number || IsDecimalSeparator(c) || c == u'e' || c == u'E';
+    case ftCurrency:
+    case ftBCD: return number || IsDecimalSeparator(c);
+    case ftFloat: return number || IsDecimalSeparator(c) || c == u'e' || c == u'E';
     default:
         return true;
     }

@@ -50,9 +50,9 @@ void Show(Ops ops, const QPoint &globalPos, bool mayChange, const std::function<
         QAction *a = menu.addAction(text);
         a->setEnabled(enabled && (mayChange || !changes));
         QObject::connect(a, &QAction::triggered, Slot([=]() mutable {
-            if (!changes || startEdit())
-                run();
-        }));
+                             if (!changes || startEdit())
+                                 run();
+                         }));
     };
     const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
     add(QStringLiteral("&Rückgängig"), ops.CanUndo(), true, [ops]() mutable { ops.Undo(); });

@@ -18,7 +18,10 @@ int Needed(const QWidget *w)
     return w->width();
 }
 
-bool SameRow(const QRect &a, const QRect &b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool SameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
 
 void FitRow(QWidget *parent)
 {

@@ -10,7 +10,10 @@ TExceptionHandler &Handler()
 }
 } // namespace
 
-void SetDefaultExceptionHandler(TExceptionHandler handler) { Handler() = std::move(handler); }
+void SetDefaultExceptionHandler(TExceptionHandler handler)
+{
+    Handler() = std::move(handler);
+}
 
 void HandToDefaultHandler(const std::exception &exception) noexcept
 {

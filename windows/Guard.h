@@ -15,7 +15,8 @@ void SetDefaultExceptionHandler(TExceptionHandler handler);
 void HandToDefaultHandler(const std::exception &exception) noexcept;
 
 // Runs a handler's body.
-template <class Body> void Guard(Body &&body) noexcept
+template <class Body>
+void Guard(Body &&body) noexcept
 {
     try {
         std::forward<Body>(body)();
@@ -25,7 +26,8 @@ template <class Body> void Guard(Body &&body) noexcept
 }
 
 // A handler that answers: its answer, or onFailure when it raised.
-template <class Result, class Body> Result Guard(Result onFailure, Body &&body) noexcept
+template <class Result, class Body>
+Result Guard(Result onFailure, Body &&body) noexcept
 {
     try {
         return std::forward<Body>(body)();
@@ -36,12 +38,13 @@ template <class Result, class Body> Result Guard(Result onFailure, Body &&body) 
 }
 
 // A slot for connect() that guards itself.
-template <class Body> auto Slot(Body body)
+template <class Body>
+auto Slot(Body body)
 {
     // The return type lets Qt find how many of the signal's arguments the
     // body takes.
     return [slot = std::move(body)](auto &&...arguments) mutable
-               -> decltype(std::declval<Body &>()(std::forward<decltype(arguments)>(arguments)...), void()) {
+           -> decltype(std::declval<Body &>()(std::forward<decltype(arguments)>(arguments)...), void()) {
         Guard([&] { slot(std::forward<decltype(arguments)>(arguments)...); });
     };
 }

@@ -84,7 +84,5 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 
 void TDBEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    Guard([&] {
-        ShowEditContextMenu(this, event->globalPos(), link_->CanModify(), [this] { return link_->Edit(); });
-    });
+    Guard([&] { ShowEditContextMenu(this, event->globalPos(), link_->CanModify(), [this] { return link_->Edit(); }); });
 }

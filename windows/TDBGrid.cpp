@@ -64,10 +64,10 @@ TDBGrid::TDBGrid(QWidget *parent)
         return ds ? std::pair(ds->CurrentIndex(), ds->State()) : std::pair(-1, dsInactive);
     };
     connect(indicator_, &TDBGridIndicator::RowPressed, this, Slot([this](int row) {
-        setFocus(Qt::MouseFocusReason);
-        if (HasFocusWithin())
-            MoveToRow(row);
-    }));
+                setFocus(Qt::MouseFocusReason);
+                if (HasFocusWithin())
+                    MoveToRow(row);
+            }));
 
     QHeaderView *titles = horizontalHeader();
     titles->setSectionsClickable(false);
@@ -91,21 +91,22 @@ TDBGrid::TDBGrid(QWidget *parent)
     setCornerButtonEnabled(false);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, Slot([this](int action) { ScrollAction(action); }));
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            Slot([this](int action) { ScrollAction(action); }));
 
     connect(link_, &TDataLink::StateChanged, this, Slot([this] {
-        if (!link_->Active())
-            editor_->Close();
-        Follow();
-    }));
+                if (!link_->Active())
+                    editor_->Close();
+                Follow();
+            }));
     connect(link_, &TDataLink::RecordMoved, this, Slot([this] {
-        editor_->Close();
-        Follow();
-    }));
+                editor_->Close();
+                Follow();
+            }));
     connect(link_, &TDataLink::DataSetChanged, this, Slot([this] {
-        editor_->Close();
-        Follow();
-    }));
+                editor_->Close();
+                Follow();
+            }));
     connect(link_, &TDataLink::FieldChanged, this, Slot([this](TField *field) { FieldChanged(field); }));
     link_->OnUpdateData = [this] { editor_->WriteField(); };
 

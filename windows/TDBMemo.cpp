@@ -21,9 +21,9 @@ TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), FieldEditor(this)
     connect(link_, &TFieldDataLink::DataChange, this, Slot([this] { DataChange(); }));
     connect(link_, &TFieldDataLink::EditingChange, this, Slot([this] { EditingChange(); }));
     connect(this, &QPlainTextEdit::textChanged, this, Slot([this] {
-        if (!showing_)
-            link_->SetModified();
-    }));
+                if (!showing_)
+                    link_->SetModified();
+            }));
     EditingChange();
 }
 
@@ -92,7 +92,5 @@ void TDBMemo::focusOutEvent(QFocusEvent *event)
 
 void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
 {
-    Guard([&] {
-        ShowEditContextMenu(this, event->globalPos(), MayChange(), [this] { return StartEdit(); });
-    });
+    Guard([&] { ShowEditContextMenu(this, event->globalPos(), MayChange(), [this] { return StartEdit(); }); });
 }

@@ -71,7 +71,10 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent), link_(new TDataLi
     UpdateEnabling();
 }
 
-void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) { repeat_ = std::move(timer); }
+void TDBNavigator::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer)
+{
+    repeat_ = std::move(timer);
+}
 
 // The repeats run from the press to the release of the mouse button,
 // wherever the pointer then is; a step is taken only while it is on the

@@ -3,16 +3,15 @@
 #include "windows/Guard.h"
 #include <QWidget>
 
-TFieldDataLink::TFieldDataLink(QWidget *control)
-    : QObject(control), control_(control), link_(new TDataLink(this))
+TFieldDataLink::TFieldDataLink(QWidget *control) : QObject(control), control_(control), link_(new TDataLink(this))
 {
     connect(link_, &TDataLink::StateChanged, this, Slot([this] { StateChanged(); }));
     connect(link_, &TDataLink::RecordMoved, this, Slot([this] { Reset(); }));
     connect(link_, &TDataLink::DataSetChanged, this, Slot([this] { Reset(); }));
     connect(link_, &TDataLink::FieldChanged, this, Slot([this](TField *f) {
-        if (f == field_)
-            Reset();
-    }));
+                if (f == field_)
+                    Reset();
+            }));
     link_->OnUpdateData = [this] { UpdateRecord(); };
 }
 

@@ -20,15 +20,14 @@ TForm::TForm(QWidget *owner) : QMdiSubWindow(nullptr)
     setWidget(new QWidget);
     workspace_->addSubWindow(this);
     KeepOwnSystemMenu();
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            Slot([this](Qt::WindowStates before, Qt::WindowStates now) {
+    connect(this, &QMdiSubWindow::windowStateChanged, this, Slot([this](Qt::WindowStates before, Qt::WindowStates now) {
                 if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
                     Activated();
             }));
     connect(qApp, &QApplication::focusChanged, this, Slot([this](QWidget *, QWidget *now) {
-        if (now && now != this && isAncestorOf(now))
-            lastFocus_ = now;
-    }));
+                if (now && now != this && isAncestorOf(now))
+                    lastFocus_ = now;
+            }));
 }
 
 // The system menu offers what a child window of the workspace has: restore,
@@ -93,9 +92,10 @@ void TForm::PlaceOnFirstShow()
     if (!workspace_->FrameSizeFinal()) {
         const QPoint centred = pos();
         connect(workspace_, &TWorkspace::FrameSized, this, Slot([this, centred] {
-            if (pos() == centred)
-                Centre();
-        }), Qt::SingleShotConnection);
+                    if (pos() == centred)
+                        Centre();
+                }),
+                Qt::SingleShotConnection);
     }
 }
 

@@ -114,10 +114,10 @@ void TWorkspace::RefreshWindowMenu()
         entry->setCheckable(true);
         entry->setChecked(child == activeSubWindow());
         connect(entry, &QAction::triggered, child, Slot([this, child] {
-            if (child->isMinimized())
-                child->showNormal();
-            setActiveSubWindow(child);
-        }));
+                    if (child->isMinimized())
+                        child->showNormal();
+                    setActiveSubWindow(child);
+                }));
         windowMenu_->addAction(entry);
     }
 }

@@ -5,7 +5,6 @@
 #include "windows/Guard.h"
 #include "windows/SearchBar.h"
 
-
 TFAdressen *FAdressen = nullptr;
 
 TFAdressen::TFAdressen(QWidget *owner) : TForm(owner)

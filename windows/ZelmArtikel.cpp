@@ -5,7 +5,6 @@
 #include "windows/Guard.h"
 #include "windows/SearchBar.h"
 
-
 TFartikel *Fartikel = nullptr;
 
 TFartikel::TFartikel(QWidget *owner) : TForm(owner)

@@ -9,7 +9,7 @@ struct ColumnDescription
 {
     QString name;
     ColumnKind kind = ColumnKind::Empty;
-    int size = 0;       // defined size: characters for text, bytes for binaries
+    int size = 0; // defined size: characters for text, bytes for binaries
     int precision = 0;
     int scale = 0;
 

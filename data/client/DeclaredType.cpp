@@ -64,12 +64,13 @@ constexpr Mapping Mappings[] = {
 DeclaredType withLength(DeclaredType t)
 {
     switch (t.kind) {
-    case K::VarChar: case K::VarWChar: case K::LongVarChar: case K::LongVarWChar:
-    case K::VarBinary: case K::LongVarBinary:
-        t.fixedLength = false;
-        break;
-    default:
-        t.fixedLength = true;
+    case K::VarChar:
+    case K::VarWChar:
+    case K::LongVarChar:
+    case K::LongVarWChar:
+    case K::VarBinary:
+    case K::LongVarBinary: t.fixedLength = false; break;
+    default: t.fixedLength = true;
     }
     return t;
 }
@@ -110,8 +111,7 @@ void checkLimits(const DeclaredType &t, const Mapping &m, QByteArrayView declara
         throw EDatabaseError(QStringLiteral("Die Spalte '%1' ist als %2 deklariert; %3").arg(column, declared, rule));
     };
     switch (m.length) {
-    case Length::None:
-        break;
+    case Length::None: break;
     case Length::Sized:
         if (t.size < 1)
             refuse(QStringLiteral("ihre Größe muss mindestens 1 sein"));
@@ -123,8 +123,7 @@ void checkLimits(const DeclaredType &t, const Mapping &m, QByteArrayView declara
             refuse(QStringLiteral("die Nachkommastellen müssen zwischen 0 und der Genauigkeit (%1) liegen")
                        .arg(t.precision));
         break;
-    case Length::FloatBits:
-        break;
+    case Length::FloatBits: break;
     }
 }
 
@@ -149,8 +148,7 @@ DeclaredType declaredType(QByteArrayView declaration, const QString &column)
             continue;
         DeclaredType t{m.kind, m.size, m.precision, m.scale};
         switch (m.length) {
-        case Length::None:
-            break;
+        case Length::None: break;
         case Length::Sized:
             if (!args.isEmpty() && args[0] == "MAX" && m.maxKind != K::Empty)
                 return withLength({m.maxKind, m.maxKind == K::LongVarWChar ? LongWideSize : LongSize});

@@ -9,20 +9,18 @@ namespace {
 // Base letters, lower case, of U+00C0..U+00FF and of U+0100..U+017F (Latin
 // Extended-A), one entry per character; "-" for a character that is not a
 // letter. Two letters are an expansion (ß is ss) and carry no accent.
-constexpr const char *Latin1Bases =
-    "a a a a a a ae c e e e e i i i i "
-    "d n o o o o o - o u u u u y th ss "
-    "a a a a a a ae c e e e e i i i i "
-    "d n o o o o o - o u u u u y th y";
-constexpr const char *ExtendedABases =
-    "a a a a a a c c c c c c c c d d "
-    "d d e e e e e e e e e e g g g g "
-    "g g g g h h h h i i i i i i i i "
-    "i i ij ij j j k k k l l l l l l l "
-    "l l l n n n n n n n n n o o o o "
-    "o o oe oe r r r r r r s s s s s s "
-    "s s t t t t t t u u u u u u u u "
-    "u u u u w w y y y z z z z z z s";
+constexpr const char *Latin1Bases = "a a a a a a ae c e e e e i i i i "
+                                    "d n o o o o o - o u u u u y th ss "
+                                    "a a a a a a ae c e e e e i i i i "
+                                    "d n o o o o o - o u u u u y th y";
+constexpr const char *ExtendedABases = "a a a a a a c c c c c c c c d d "
+                                       "d d e e e e e e e e e e g g g g "
+                                       "g g g g h h h h i i i i i i i i "
+                                       "i i ij ij j j k k k l l l l l l l "
+                                       "l l l n n n n n n n n n o o o o "
+                                       "o o oe oe r r r r r r s s s s s s "
+                                       "s s t t t t t t u u u u u u u u "
+                                       "u u u u w w y y y z z z z z z s";
 
 constexpr int entries(const char *bases)
 {
@@ -47,7 +45,10 @@ struct Weight
     quint32 secondary = 0; // the accent: 0 for none
 };
 
-quint32 letterWeight(char c) { return LetterBase + quint32(c - 'a'); }
+quint32 letterWeight(char c)
+{
+    return LetterBase + quint32(c - 'a');
+}
 
 std::array<Weight, FoldedEnd> buildTable()
 {

@@ -5,7 +5,16 @@
 
 namespace {
 
-enum class Refusal { Other, DuplicateKey, DuplicateValue, RequiredValue, Constraint, MissingObject, LoginFailed, NoConnection };
+enum class Refusal {
+    Other,
+    DuplicateKey,
+    DuplicateValue,
+    RequiredValue,
+    Constraint,
+    MissingObject,
+    LoginFailed,
+    NoConnection
+};
 
 // One provider error the clerk is told of; the first that fits counts.
 struct ProviderError
@@ -72,8 +81,8 @@ bool names(const QString &text, const QString &name)
 
 // The columns of the refused row that the provider's text names, of those
 // whose value `about` picks.
-QStringList namedColumns(const EDatabaseError &e, const std::vector<ColumnDescription> &columns,
-                         const RowWrite *write, const std::function<bool(const Value &)> &about)
+QStringList namedColumns(const EDatabaseError &e, const std::vector<ColumnDescription> &columns, const RowWrite *write,
+                         const std::function<bool(const Value &)> &about)
 {
     QStringList named;
     if (!write || write->kind == RowWrite::Kind::Delete)
@@ -117,8 +126,7 @@ QStringList columnsOf(Refusal refusal, const EDatabaseError &e, const std::vecto
     const auto filled = [](const Value &v) { return !v.isNull(); };
     const auto empty = [](const Value &v) { return v.isNull(); };
     switch (refusal) {
-    case Refusal::DuplicateKey:
-        return keyOf(columns);
+    case Refusal::DuplicateKey: return keyOf(columns);
     case Refusal::DuplicateValue: {
         // SQL Server's text names the constraint, not its columns: a new
         // or changed key is then taken as the duplicate.
@@ -132,10 +140,8 @@ QStringList columnsOf(Refusal refusal, const EDatabaseError &e, const std::vecto
         const QStringList named = namedColumns(e, columns, write, empty);
         return named.size() == 1 ? named : QStringList();
     }
-    case Refusal::Constraint:
-        return namedColumns(e, columns, write, [](const Value &) { return true; });
-    default:
-        return {};
+    case Refusal::Constraint: return namedColumns(e, columns, write, [](const Value &) { return true; });
+    default: return {};
     }
 }
 
@@ -148,8 +154,7 @@ std::optional<EDatabaseError> explainedRefusal(const EDatabaseError &error, cons
     const QString named = columnsOf(refusal, error, columns, write).join(QStringLiteral(", "));
     QString what;
     switch (refusal) {
-    case Refusal::Other:
-        return std::nullopt;
+    case Refusal::Other: return std::nullopt;
     case Refusal::DuplicateKey:
     case Refusal::DuplicateValue:
         what = named.isEmpty()

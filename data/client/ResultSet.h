@@ -9,10 +9,7 @@
 // order the database delivered them. Row ids are the bookmarks.
 struct ResultSet
 {
-    explicit ResultSet(std::vector<ColumnDescription> cols)
-        : columns(std::move(cols)), rows(int(columns.size()))
-    {
-    }
+    explicit ResultSet(std::vector<ColumnDescription> cols) : columns(std::move(cols)), rows(int(columns.size())) {}
 
     std::vector<ColumnDescription> columns;
     RowStore rows;

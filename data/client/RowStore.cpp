@@ -29,8 +29,14 @@ quint64 getVarint(const char *&p)
     }
 }
 
-quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
-qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
 
 // Reads the cell at p and leaves p behind it.
 CellView decode(const char *&p)
@@ -38,11 +44,8 @@ CellView decode(const char *&p)
     CellView c;
     c.type = Value::Type(quint8(*p++));
     switch (c.type) {
-    case Value::Type::Null:
-        break;
-    case Value::Type::Integer:
-        c.integer = unzigzag(getVarint(p));
-        break;
+    case Value::Type::Null: break;
+    case Value::Type::Integer: c.integer = unzigzag(getVarint(p)); break;
     case Value::Type::Real:
         std::memcpy(&c.real, p, sizeof c.real);
         p += sizeof c.real;

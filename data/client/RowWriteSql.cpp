@@ -43,18 +43,19 @@ const ColumnDescription &homeColumn(const std::vector<ColumnDescription> &column
     for (const ColumnDescription &c : columns)
         if (!c.baseTable.isEmpty())
             return c;
-    throw EDatabaseError(QStringLiteral("Die Zeile kann nicht zurückgeschrieben werden: Ihre Spalten gehören zu keiner Tabelle"));
+    throw EDatabaseError(
+        QStringLiteral("Die Zeile kann nicht zurückgeschrieben werden: Ihre Spalten gehören zu keiner Tabelle"));
 }
 
 // A column the write must match that the database can't compare: writing
 // it would overwrite unseen what another user changed.
 [[noreturn]] void refuseUncomparable(const ColumnDescription &c, RowWrite::Kind kind)
 {
-    throw EDatabaseError(QStringLiteral("Die Spalte '%1' lässt sich in der Datenbank nicht mit dem Wert vergleichen, "
-                                        "den Sie gesehen haben. Damit keine Änderung eines anderen Benutzers "
-                                        "überschrieben wird, wurde der Datensatz nicht %2")
-                             .arg(c.name, kind == RowWrite::Kind::Delete ? QStringLiteral("gelöscht")
-                                                                         : QStringLiteral("gespeichert")));
+    throw EDatabaseError(
+        QStringLiteral("Die Spalte '%1' lässt sich in der Datenbank nicht mit dem Wert vergleichen, "
+                       "den Sie gesehen haben. Damit keine Änderung eines anderen Benutzers "
+                       "überschrieben wird, wurde der Datensatz nicht %2")
+            .arg(c.name, kind == RowWrite::Kind::Delete ? QStringLiteral("gelöscht") : QStringLiteral("gespeichert")));
 }
 
 RowWriteSql makeFor(const std::vector<ColumnDescription> &columns, const RowWrite &write, const ColumnDescription *home,
@@ -158,7 +159,8 @@ RowWriteSql makeFor(const std::vector<ColumnDescription> &columns, const RowWrit
         }
     }
     if (conditions.isEmpty())
-        throw EDatabaseError(QStringLiteral("Die Zeile der Tabelle '%1' kann nicht eindeutig bestimmt werden").arg(sql.table));
+        throw EDatabaseError(
+            QStringLiteral("Die Zeile der Tabelle '%1' kann nicht eindeutig bestimmt werden").arg(sql.table));
 
     if (write.kind == RowWrite::Kind::Delete)
         sql.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(target, conditions.join(QStringLiteral(" AND ")));

@@ -24,10 +24,10 @@ struct RowWriteSql
 {
     QString text;
     std::vector<Value> parameters;
-    std::vector<int> parameterColumns; // the result column each parameter is for
-    QString schema;         // the table's schema as the client reported it
-    QString table;          // the table's name, for messages
-    QString target;         // schema and table, quoted, as the statement names them
+    std::vector<int> parameterColumns;     // the result column each parameter is for
+    QString schema;                        // the table's schema as the client reported it
+    QString table;                         // the table's name, for messages
+    QString target;                        // schema and table, quoted, as the statement names them
     std::vector<int> tableColumns;         // result columns of that table, in result order
     std::vector<QString> tableColumnNames; // their quoted base column names
 

@@ -12,17 +12,41 @@ public:
     enum class Type : quint8 { Null, Integer, Real, Text, Blob };
 
     Value() = default;
-    static Value integer(qint64 v) { Value x; x.type_ = Type::Integer; x.int_ = v; return x; }
-    static Value real(double v) { Value x; x.type_ = Type::Real; x.real_ = v; return x; }
+    static Value integer(qint64 v)
+    {
+        Value x;
+        x.type_ = Type::Integer;
+        x.int_ = v;
+        return x;
+    }
+    static Value real(double v)
+    {
+        Value x;
+        x.type_ = Type::Real;
+        x.real_ = v;
+        return x;
+    }
     static Value text(const QString &v) { return utf8(v.toUtf8()); }
-    static Value utf8(QByteArray v) { Value x; x.type_ = Type::Text; x.bytes_ = std::move(v); return x; }
-    static Value blob(QByteArray v) { Value x; x.type_ = Type::Blob; x.bytes_ = std::move(v); return x; }
+    static Value utf8(QByteArray v)
+    {
+        Value x;
+        x.type_ = Type::Text;
+        x.bytes_ = std::move(v);
+        return x;
+    }
+    static Value blob(QByteArray v)
+    {
+        Value x;
+        x.type_ = Type::Blob;
+        x.bytes_ = std::move(v);
+        return x;
+    }
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
     qint64 toInteger() const { return int_; }
     double toReal() const { return real_; }
-    const QByteArray &bytes() const { return bytes_; }   // Text (UTF-8) or Blob
+    const QByteArray &bytes() const { return bytes_; } // Text (UTF-8) or Blob
     QString toText() const { return QString::fromUtf8(bytes_); }
 
     friend bool operator==(const Value &a, const Value &b)

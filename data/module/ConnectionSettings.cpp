@@ -57,8 +57,8 @@ QString IniValue(const QByteArray &content, const QString &section, const QStrin
 // otherwise end early or lose blanks.
 QString PairValue(const QString &value)
 {
-    const bool plain = !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'')
-        && value.trimmed() == value;
+    const bool plain =
+        !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'') && value.trimmed() == value;
     if (plain)
         return value;
     if (!value.contains(u'"'))
@@ -175,8 +175,7 @@ QString ConnectionSettings::ConnectionString() const
                           "Initial Catalog=%3;Data Source=%4;Use Procedure for Prepare=1;"
                           "Auto Translate=True;Packet Size=4096;Use Encryption for Data=%5;"
                           "Tag with column collation when possible=False%6")
-        .arg(PairValue(password), PairValue(user), PairValue(catalog), PairValue(server),
-             EncryptionValue(encryption),
+        .arg(PairValue(password), PairValue(user), PairValue(catalog), PairValue(server), EncryptionValue(encryption),
              trustServerCertificate ? QStringLiteral(";Trust Server Certificate=True") : QString());
 }
 
@@ -228,7 +227,7 @@ void ConnectionSettings::PrepareDemo() const
     if (QFileInfo::exists(path))
         return;
     if (!QDir().mkpath(DataFolder()))
-        throw EDatabaseError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden")
-                                 .arg(QDir::toNativeSeparators(DataFolder())));
+        throw EDatabaseError(
+            QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(DataFolder())));
     createDemoDatabase(path);
 }

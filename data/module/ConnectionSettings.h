@@ -25,8 +25,8 @@ struct ConnectionSettings
     // Take the server's certificate unchecked (key ZertifikatVertrauen, ja
     // or nein), for a server with a certificate of its own making.
     bool trustServerCertificate = false;
-    bool demo = true; // no settings file: the embedded demo database
-    QString unreadable; // a settings file that is there but can't be read: why
+    bool demo = true;           // no settings file: the embedded demo database
+    QString unreadable;         // a settings file that is there but can't be read: why
     bool keyringSilent = false; // the keyring did not answer the password lookup
 
     static ConnectionSettings Load();

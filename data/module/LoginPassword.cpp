@@ -63,6 +63,6 @@ void storeLoginPassword(const QString &server, const QString &user, const QStrin
     job.setTextData(password);
     run(job);
     if (job.error() != QKeychain::NoError)
-        throw Exception(QStringLiteral("Das Passwort konnte nicht im Schlüsselbund gespeichert werden: %1")
-                            .arg(job.errorString()));
+        throw Exception(
+            QStringLiteral("Das Passwort konnte nicht im Schlüsselbund gespeichert werden: %1").arg(job.errorString()));
 }

@@ -56,8 +56,9 @@ TData::TData(QObject *owner, const ConnectionSettings &settings) : TDataModule(o
 
     // The keys the two list windows search by, ordered while the user looks
     // at the freshly opened lists; the first of each pair sorts its list.
-    for (const auto &[dataSet, keys] : {std::pair{static_cast<TDataSet *>(N_adressen), QStringList{"Na2", "AdrNr"}},
-                                        std::pair{static_cast<TDataSet *>(N_Artikel), QStringList{"KuBez1", "ArtNr"}}}) {
+    for (const auto &[dataSet, keys] :
+         {std::pair{static_cast<TDataSet *>(N_adressen), QStringList{"Na2", "AdrNr"}},
+          std::pair{static_cast<TDataSet *>(N_Artikel), QStringList{"KuBez1", "ArtNr"}}}) {
         LookupIndex &index = LookupIndex::Of(*dataSet);
         index.SetListOrderField(keys.front());
         index.Prepare(keys);

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-OdbcCatalog::OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection)
-    : api_(api), connection_(connection)
-{
-}
+OdbcCatalog::OdbcCatalog(const OdbcDriverManager &api, SQLHDBC connection) : api_(api), connection_(connection) {}
 
 const QStringList &OdbcCatalog::primaryKey(const QString &schema, const QString &table)
 {

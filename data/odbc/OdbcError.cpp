@@ -16,8 +16,7 @@ QString withoutPasswords(QString text)
     return text.replace(keyword, QStringLiteral("\\1\\2****"));
 }
 
-EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, SQLHANDLE handle,
-                         SQLRETURN rc)
+EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc)
 {
     QStringList lines;
     QString firstState;
@@ -53,8 +52,7 @@ EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, S
     return EDatabaseError(withoutPasswords(message), firstState, firstNative);
 }
 
-SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType,
-                          SQLHANDLE parent)
+SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType, SQLHANDLE parent)
 {
     SQLHANDLE handle = SQL_NULL_HANDLE;
     const SQLRETURN rc = api.SQLAllocHandle(type, parent, &handle);

@@ -12,8 +12,7 @@ class OdbcDriverManager;
 // one a line; "OLE-Fehler %.8X" with the return code when the driver says
 // nothing. A password that the driver echoes with its connection string
 // never appears in it.
-EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, SQLHANDLE handle,
-                         SQLRETURN rc);
+EDatabaseError odbcError(const OdbcDriverManager &api, SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
 
 // The text with the value of every password keyword masked, and nothing else:
 // masking the password wherever else it stands would tell it.
@@ -21,5 +20,4 @@ QString withoutPasswords(QString text);
 
 // A new handle of the type under `parent`; a failure gives the parent's
 // diagnostics or the code.
-SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType,
-                          SQLHANDLE parent);
+SQLHANDLE allocOdbcHandle(const OdbcDriverManager &api, SQLSMALLINT type, SQLSMALLINT parentType, SQLHANDLE parent);

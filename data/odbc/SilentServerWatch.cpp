@@ -6,13 +6,13 @@
 #include <iterator>
 
 #ifdef __linux__
+#include <cstdlib>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdlib>
 #endif
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 #ifdef __linux__
 bool isTcp(int fd)
 {
-    struct stat st{};
+    struct stat st = {};
     if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
         return false;
     int type = 0, protocol = 0;

@@ -36,9 +36,8 @@ QString sqlServerCondition(const ColumnDescription &column, const QString &quote
     const QString type = typeBase(column.serverType);
     if (type == u"datetime" || type == u"smalldatetime")
         return QStringLiteral("%1 = CAST(? AS %2)").arg(quotedName, type);
-    const QString collate = isTextKind(column.kind) && !column.primaryKey
-        ? QStringLiteral(" COLLATE Latin1_General_BIN2")
-        : QString();
+    const QString collate =
+        isTextKind(column.kind) && !column.primaryKey ? QStringLiteral(" COLLATE Latin1_General_BIN2") : QString();
     const QString as = comparedAs(column);
     if (!as.isEmpty())
         return QStringLiteral("CAST(%1 AS %2) = ?").arg(quotedName, as) + collate;

@@ -38,8 +38,9 @@ TEST(BusyCursor, ShowsWhileAPostWaitsAndGoesWithIt)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Daten.sqlite"));
-    makeSqliteFile(file, {QStringLiteral("create table t (nr INTEGER primary key, name TEXT)"),
-                          QStringLiteral("insert into t values (1, 'a')")});
+    makeSqliteFile(file,
+                   {QStringLiteral("create table t (nr INTEGER primary key, name TEXT)"),
+                    QStringLiteral("insert into t values (1, 'a')")});
     CursorJournal journal(DatabaseWait::installed());
     ASSERT_NE(DatabaseWait::installed(), nullptr);
     DatabaseWait::install(&journal);

@@ -164,7 +164,8 @@ TEST_F(Screen, NoControlsOverlapAndEveryTextFits)
         SCOPED_TRACE(path.toStdString());
         const QRect r = ProbedProgram::Rect(w.toObject());
         if (w[QStringLiteral("needs")].isDouble()) {
-            EXPECT_LE(w[QStringLiteral("needs")].toInt(), r.width()) << w[QStringLiteral("text")].toString().toStdString();
+            EXPECT_LE(w[QStringLiteral("needs")].toInt(), r.width())
+                << w[QStringLiteral("text")].toString().toStdString();
         }
         for (const QJsonValue section : w[QStringLiteral("sections")].toArray()) {
             EXPECT_LE(section[QStringLiteral("needs")].toInt(), section[QStringLiteral("width")].toInt())

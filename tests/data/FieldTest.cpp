@@ -202,7 +202,8 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
         {"Geld", Local("2,5000", "2.5000"), Local("2,5000", "2.5000"), true},
         {"Notiz", "(MEMO)", "zwei\r\nZeilen", false},
         {"Tag", Local("29.02.2024", "29 Feb 2024"), Local("29.02.2024", "29 Feb 2024"), false},
-        {"Zeit", Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), false},
+        {"Zeit", Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"),
+         Local("29.02.2024 13:45:10", "29 Feb 2024 13:45:10"), false},
         {"Stempel", stamp, stamp, false},
         {"Uhr", Local("10:00:00,123", "10:00:00.123"), Local("10:00:00,123", "10:00:00.123"), false},
     };
@@ -232,11 +233,8 @@ TEST_P(Fields, TypedCharactersTheTypeAccepts)
         const char *accepted, *refused;
     };
     const Case cases[] = {
-        {"Id", "0123456789+-", ",.eEax ٣"},
-        {"Menge", "0123456789+-", ",eE"},
-        {"Preis", "0123456789+-,.", "eEx"},
-        {"Faktor", "0123456789+-,.eE", "x"},
-        {"Name", "aZ ,.'-ß", ""},
+        {"Id", "0123456789+-", ",.eEax ٣"},  {"Menge", "0123456789+-", ",eE"}, {"Preis", "0123456789+-,.", "eEx"},
+        {"Faktor", "0123456789+-,.eE", "x"}, {"Name", "aZ ,.'-ß", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
@@ -258,7 +256,7 @@ TEST_P(Fields, TextTheFieldCannotHold)
         const char *text;
         const char *message; // null: accepted
         const char *stored = nullptr; // what an accepted text leaves in the row, unless null
-        bool decimalsInMessage = false;  // with the locale's decimal separator
+        bool decimalsInMessage = false; // with the locale's decimal separator
     };
     const Case cases[] = {
         {"Id", "12a", "'12a' ist keine gültige ganze Zahl für das Feld 'Id'"},
@@ -268,23 +266,29 @@ TEST_P(Fields, TextTheFieldCannotHold)
         {"Id", "٣", "'٣' ist keine gültige ganze Zahl für das Feld 'Id'"},
         {"Id", "1٣", "'1٣' ist keine gültige ganze Zahl für das Feld 'Id'"},
         {"Id", "9223372036854775808",
-         "9223372036854775808 liegt außerhalb des Bereichs des Felds 'Id' (-9223372036854775808 bis 9223372036854775807)"},
+         "9223372036854775808 liegt außerhalb des Bereichs des Felds 'Id' (-9223372036854775808 bis "
+         "9223372036854775807)"},
         {"Id", "+42", nullptr, "42"},
         {"Id", "-9223372036854775808", nullptr},
-        {"Menge", "2147483648", "2147483648 liegt außerhalb des Bereichs des Felds 'Menge' (-2147483648 bis 2147483647)"},
+        {"Menge", "2147483648",
+         "2147483648 liegt außerhalb des Bereichs des Felds 'Menge' (-2147483648 bis 2147483647)"},
         {"Klein", "40000", "40000 liegt außerhalb des Bereichs des Felds 'Klein' (-32768 bis 32767)"},
         {"Wort", "-1", "-1 liegt außerhalb des Bereichs des Felds 'Wort' (0 bis 65535)"},
-        {"Preis", "1,2,3", "'1,2,3' ist keine gültige Zahl für das Feld 'Preis': höchstens ein Dezimaltrennzeichen"
-                           " (Komma oder Punkt), keine Tausendertrennzeichen"},
+        {"Preis", "1,2,3",
+         "'1,2,3' ist keine gültige Zahl für das Feld 'Preis': höchstens ein Dezimaltrennzeichen"
+         " (Komma oder Punkt), keine Tausendertrennzeichen"},
         {"Preis", "١,٥", "'١,٥' ist keine gültige Zahl für das Feld 'Preis'"},
         {"Preis", "123456789012345678901234",
          "123456789012345678901234 liegt außerhalb des Bereichs des Felds 'Preis'"
-         " (-9999999999999999,99 bis 9999999999999999,99)", nullptr, true},
+         " (-9999999999999999,99 bis 9999999999999999,99)",
+         nullptr, true},
         {"Preis", "-9999999999999999,99", nullptr, "-9999999999999999.99"},
         {"Preis", "-0,75", nullptr},
         // DECIMAL(5,2): three whole digits and two decimals.
-        {"Betrag", "123456789", "123456789 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)", nullptr, true},
-        {"Betrag", "-1000", "-1000 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)", nullptr, true},
+        {"Betrag", "123456789", "123456789 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)",
+         nullptr, true},
+        {"Betrag", "-1000", "-1000 liegt außerhalb des Bereichs des Felds 'Betrag' (-999,99 bis 999,99)", nullptr,
+         true},
         {"Betrag", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
         {"Betrag", "1,001", "'1,001' hat zu viele Nachkommastellen für das Feld 'Betrag': höchstens 2"},
         {"Betrag", "999,99", nullptr, "999.99"},
@@ -293,17 +297,22 @@ TEST_P(Fields, TextTheFieldCannotHold)
         {"Betrag", ",5", nullptr, "0.5"},
         // DECIMAL(12,0): whole numbers only.
         {"Ganz", "12,5", "'12,5' ist keine gültige ganze Zahl für das Feld 'Ganz'"},
-        {"Ganz", "1234567890123", "1234567890123 liegt außerhalb des Bereichs des Felds 'Ganz' (-999999999999 bis 999999999999)"},
+        {"Ganz", "1234567890123",
+         "1234567890123 liegt außerhalb des Bereichs des Felds 'Ganz' (-999999999999 bis 999999999999)"},
         {"Ganz", "12,00", nullptr, "12"},
         // MONEY: 19 digits, four of them decimals.
         {"Geld", "1,23456", "'1,23456' hat zu viele Nachkommastellen für das Feld 'Geld': höchstens 4"},
         {"Geld", "1234567890123456",
-         "1234567890123456 liegt außerhalb des Bereichs des Felds 'Geld' (-999999999999999,9999 bis 999999999999999,9999)",
+         "1234567890123456 liegt außerhalb des Bereichs des Felds 'Geld' (-999999999999999,9999 bis "
+         "999999999999999,9999)",
          nullptr, true},
         {"Geld", "123456789012345,6789", nullptr, "123456789012345.6789"},
-        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF", "'{6F9619FF-8B86-D011-B42D-00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
-        {"Kennung", "6F9619FF8B86D011B42D00C04FC964FF", "'6F9619FF8B86D011B42D00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
-        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FG}", "'{6F9619FF-8B86-D011-B42D-00C04FC964FG}' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF",
+         "'{6F9619FF-8B86-D011-B42D-00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "6F9619FF8B86D011B42D00C04FC964FF",
+         "'6F9619FF8B86D011B42D00C04FC964FF' ist keine gültige GUID für das Feld 'Kennung'"},
+        {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FG}",
+         "'{6F9619FF-8B86-D011-B42D-00C04FC964FG}' ist keine gültige GUID für das Feld 'Kennung'"},
         {"Kennung", "6f9619ff-8b86-d011-b42d-00c04fc964ff", nullptr, "6f9619ff-8b86-d011-b42d-00c04fc964ff"},
         {"Kennung", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", nullptr, "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
         {"Faktor", "1,5e3", nullptr},
@@ -387,7 +396,8 @@ TEST_P(Fields, WhatIsShownTypesBackToTheSameValue)
     for (std::size_t i = 0; i < std::size(fields); ++i)
         EXPECT_EQ(f(fields[i])->AsValue(), before[i]) << fields[i];
     if (!backend.pg()) {
-        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")), "2024-02-29T10:00:00.120");
+        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")),
+                  "2024-02-29T10:00:00.120");
     }
 }
 
@@ -443,7 +453,7 @@ TEST_P(Fields, DecimalsStoredAsTypedOrRefused)
     struct Case
     {
         const char *typed;
-        const char *stored;     // what the field holds after the post
+        const char *stored; // what the field holds after the post
         bool refusedBySqlite, refusedBySqliteDriver;
     };
     const Case cases[] = {
@@ -461,14 +471,15 @@ TEST_P(Fields, DecimalsStoredAsTypedOrRefused)
         f("Preis")->SetText(QString::fromUtf8(c.typed));
         const QString message = messageOf([&] { query.Post(); });
         const bool refused = backend.kind() == DataBackend::Kind::Sqlite ? c.refusedBySqlite
-            : backend.kind() == DataBackend::Kind::OdbcSqlite              ? c.refusedBySqliteDriver
-                                                                           : false;
+            : backend.kind() == DataBackend::Kind::OdbcSqlite            ? c.refusedBySqliteDriver
+                                                                         : false;
         if (refused) {
             QString shown = QString::fromUtf8(c.stored);
             shown.replace(u'.', QLocale().decimalPoint());
-            EXPECT_EQ(message, QStringLiteral("Der Wert %1 lässt sich in der Spalte '%2' nicht genau speichern: die"
-                                              " Datenbank hält Zahlen mit Nachkommastellen auf etwa 15 Stellen genau")
-                                   .arg(shown, f("Preis")->FieldName()));
+            EXPECT_EQ(message,
+                      QStringLiteral("Der Wert %1 lässt sich in der Spalte '%2' nicht genau speichern: die"
+                                     " Datenbank hält Zahlen mit Nachkommastellen auf etwa 15 Stellen genau")
+                          .arg(shown, f("Preis")->FieldName()));
             EXPECT_EQ(query.State(), dsEdit) << "the typed value stays";
             query.Cancel();
             continue;
@@ -486,7 +497,7 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
     struct Case
     {
         const char *field, *typed;
-        const char *message;  // null: taken
+        const char *message; // null: taken
         const char *shown = nullptr;
     };
     const QString range = QStringLiteral("%1 liegt außerhalb des Bereichs des Felds '%2' (%3)");
@@ -500,7 +511,8 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
         {"Tag", Local("1.1.0000", "1 Jan 0000"), "kein gültiges Datum"},
         {"Tag", Local("1.1.-0005", "1 Jan -0005"), "range"},
         {"Zeit", Local("2.1.-4040", "2 Jan -4040"), "range"},
-        {"Zeit", Local("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr, Local("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
+        {"Zeit", Local("1.3.2024 7:05", "1 Mar 2024 7:05"), nullptr,
+         Local("01.03.2024 07:05:00", "1 Mar 2024 07:05:00")},
         {"Zeit", Local("1.3.2024", "1 Mar 2024"), nullptr, Local("01.03.2024", "1 Mar 2024")},
         {"Zeit", Local("1.3.2024 24:00", "1 Mar 2024 24:00"), "kein gültiges Datum"},
         {"Stempel", Local("29.02.2024 10:00:00,5", "29 Feb 2024 10:00:00.5"), nullptr,
@@ -521,7 +533,8 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
         if (c.message) {
             const QString expected = qstrcmp(c.message, "range") == 0
                 ? range.arg(typed, field->FieldName(), QString::fromUtf8(bounds))
-                : QStringLiteral("'%1' ist %2 für das Feld '%3'").arg(typed, QString::fromUtf8(c.message), field->FieldName());
+                : QStringLiteral("'%1' ist %2 für das Feld '%3'")
+                      .arg(typed, QString::fromUtf8(c.message), field->FieldName());
             EXPECT_EQ(message, expected);
             query.Cancel();
             continue;

@@ -180,8 +180,9 @@ TEST_F(ServerRecovery, AfterARestartTheNextSaveReconnects)
     cluster->run("restart");
     type("Nachher");
     const QString lost = messageOf([&] { query.Post(); });
-    EXPECT_TRUE(lost.startsWith(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen; nichts wurde gespeichert. "
-                                               "Beim nächsten Speichern wird die Verbindung neu aufgebaut\n")))
+    EXPECT_TRUE(
+        lost.startsWith(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen; nichts wurde gespeichert. "
+                                       "Beim nächsten Speichern wird die Verbindung neu aufgebaut\n")))
         << lost.toStdString();
     EXPECT_EQ(query.State(), dsEdit);
     EXPECT_EQ(stored(), "Vorher");

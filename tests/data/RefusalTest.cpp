@@ -61,13 +61,16 @@ void typeNew(TADOQuery &q, const char *adrNr, const char *na2, const char *suchn
 }
 
 const Case Cases[] = {
-    {"duplicate key", [](TADOQuery &q) { typeNew(q, "1", "Zweiter"); },
+    {"duplicate key",
+     [](TADOQuery &q) { typeNew(q, "1", "Zweiter"); },
      {Duplicate("AdrNr"), Constraint("AdrNr"), Duplicate("AdrNr")},
      {"UNIQUE constraint failed: Kunden.AdrNr", "UNIQUE constraint failed: Kunden.AdrNr", "kunden_pkey"}},
-    {"duplicate in a unique column beside the key", [](TADOQuery &q) { typeNew(q, "2", "Zweiter", "MUELLER"); },
+    {"duplicate in a unique column beside the key",
+     [](TADOQuery &q) { typeNew(q, "2", "Zweiter", "MUELLER"); },
      {Duplicate("Suchname"), Constraint("Suchname"), Duplicate("Suchname")},
      {"UNIQUE constraint failed: Kunden.Suchname", "UNIQUE constraint failed: Kunden.Suchname", "kunden_suchname_key"}},
-    {"required value missing in a new row", [](TADOQuery &q) { typeNew(q, "2", nullptr); },
+    {"required value missing in a new row",
+     [](TADOQuery &q) { typeNew(q, "2", nullptr); },
      {Required("Na2"), Constraint("Na2"), Required("Na2")},
      {"NOT NULL constraint failed: Kunden.Na2", "NOT NULL constraint failed: Kunden.Na2", "na2"}},
     {"required value emptied",
@@ -84,7 +87,8 @@ const Case Cases[] = {
          q.SetSQL({QStringLiteral("select * from Fehlt")});
          q.Open();
      },
-     {Missing, QString(), Missing}, {"no such table: Fehlt", "no such table: Fehlt", "fehlt"}},
+     {Missing, QString(), Missing},
+     {"no such table: Fehlt", "no such table: Fehlt", "fehlt"}},
 };
 
 class Refusal : public ::testing::TestWithParam<Kind>
@@ -188,7 +192,8 @@ TEST(SqlServerRefusal, IsToldInGermanBeforeTheProvidersText)
     columns[0].primaryKey = true;
     RowWrite insert;
     insert.kind = RowWrite::Kind::Insert;
-    insert.values = {Value::integer(1), Value(), Value::text(QStringLiteral("MUELLER")), Value::text(QStringLiteral("123456"))};
+    insert.values = {Value::integer(1), Value(), Value::text(QStringLiteral("MUELLER")),
+                     Value::text(QStringLiteral("123456"))};
     insert.changed = {0, 2, 3};
     RowWrite update = insert; // only Suchname changed
     update.kind = RowWrite::Kind::Update;
@@ -237,7 +242,8 @@ TEST(SqlServerRefusal, IsToldInGermanBeforeTheProvidersText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         const EDatabaseError error(server + QString::fromUtf8(c.text), QLatin1String(c.state), c.code);
-        const auto told = explainedRefusal(error, QStringLiteral("Kunden"), c.write ? columns : std::vector<ColumnDescription>(), c.write);
+        const auto told = explainedRefusal(error, QStringLiteral("Kunden"),
+                                           c.write ? columns : std::vector<ColumnDescription>(), c.write);
         if (c.sentence.isEmpty()) {
             EXPECT_FALSE(told) << told->message().toStdString();
             continue;

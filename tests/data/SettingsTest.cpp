@@ -126,7 +126,8 @@ TEST_F(Settings, AFileInUtf16OrWithAByteOrderMarkIsRead)
         QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
         for (QChar c : text) {
             const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-            bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+            bytes +=
+                bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
         }
         return bytes;
     };

@@ -519,8 +519,8 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
     struct Column
     {
         const char *name;
-        const char *typed;  // what the user types; null: the value read, set again
-        QString other;      // what the other user writes, as SQL
+        const char *typed;        // what the user types; null: the value read, set again
+        QString other;            // what the other user writes, as SQL
         QString isTyped, isOther; // conditions on the row in the database
     };
     const QString bytes = pg ? QStringLiteral("'\\x00ff10'") : QStringLiteral("x'00ff10'");
@@ -530,11 +530,11 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
         {"Betrag", "0,75", "0.25", "Betrag = 0.75", "Betrag = 0.25"},
         {"Wert", "0,75", "0.25", "Wert = 0.75", "Wert = 0.25"},
         {"Menge", "8", "9", "Menge = 8", "Menge = 9"},
-        {"Zeit", Local("1.2.2024 11:00:00", "1 Feb 2024 11:00:00"), "'2024-03-01 12:00:00.456'", "cast(Zeit as varchar(30)) like '2024-02-01%'",
-         "cast(Zeit as varchar(30)) like '2024-03-01 12:00:00.456%'"},
+        {"Zeit", Local("1.2.2024 11:00:00", "1 Feb 2024 11:00:00"), "'2024-03-01 12:00:00.456'",
+         "cast(Zeit as varchar(30)) like '2024-02-01%'", "cast(Zeit as varchar(30)) like '2024-03-01 12:00:00.456%'"},
         {"Ja", "Falsch", "NULL", "Ja = '0'", "Ja is null"},
-        {"Bytes", nullptr, pg ? QStringLiteral("'\\x00ff11'") : QStringLiteral("x'00ff11'"),
-         "Bytes = " + bytes, pg ? QStringLiteral("Bytes = '\\x00ff11'") : QStringLiteral("Bytes = x'00ff11'")},
+        {"Bytes", nullptr, pg ? QStringLiteral("'\\x00ff11'") : QStringLiteral("x'00ff11'"), "Bytes = " + bytes,
+         pg ? QStringLiteral("Bytes = '\\x00ff11'") : QStringLiteral("Bytes = x'00ff11'")},
         {"Kennung", "7f9619ff-8b86-d011-b42d-00c04fc964ff", "'8f9619ff-8b86-d011-b42d-00c04fc964ff'",
          "Kennung = '7f9619ff-8b86-d011-b42d-00c04fc964ff'", "Kennung = '8f9619ff-8b86-d011-b42d-00c04fc964ff'"},
         {"Gross", "-9223372036854775808", "-1", "Gross = -9223372036854775807 - 1", "Gross = -1"},

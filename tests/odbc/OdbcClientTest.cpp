@@ -1,5 +1,5 @@
-#include "data/client/RowConflict.h"
 #include "data/odbc/OdbcClient.h"
+#include "data/client/RowConflict.h"
 #include "tests/support/OdbcBackends.h"
 
 #include "data/client/Exception.h"
@@ -520,11 +520,9 @@ TEST_P(OdbcServerTest, TheCommandTimeOutLimitsEachWaitForRowsNotTheWholeRead)
     // machine's speed so that the whole read lasts about three seconds and
     // each block of rows a small part of that.
     auto command = [](qint64 turns, int slowRow) {
-        return u"select g, (select count(*) from generate_series(1, %1 + g * 0)) as turns,"
-               " case when g = %2 then pg_sleep(30) end as wait from generate_series(1, %3) as g"_s
-            .arg(turns)
-            .arg(slowRow)
-            .arg(Rows);
+        const QString select = u"select g, (select count(*) from generate_series(1, %1 + g * 0)) as turns,"
+                               " case when g = %2 then pg_sleep(30) end as wait from generate_series(1, %3) as g"_s;
+        return select.arg(turns).arg(slowRow).arg(Rows);
     };
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,6 @@
+#include "data/odbc/OdbcConnectionString.h"
 #include "data/client/Exception.h"
 #include "data/odbc/OdbcClient.h"
-#include "data/odbc/OdbcConnectionString.h"
 #include "data/odbc/OdbcError.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ TEST(OdbcConnectionStringTest, ThePairsBecomeTheDriversKeywords)
          u"DRIVER={ODBC Driver 18 for SQL Server};SERVER=sql01\\WAWI;DATABASE=QRN Reports;UID=zelm;PWD=geheim;"
          "AutoTranslate=yes"_s,
          4096},
-        {"Microsoft, password needing braces", u"ODBC Driver 17 for SQL Server"_s, false, F::SqlServer,
-         u"sql01,1433"_s, u"\"a;b}c\""_s,
+        {"Microsoft, password needing braces", u"ODBC Driver 17 for SQL Server"_s, false, F::SqlServer, u"sql01,1433"_s,
+         u"\"a;b}c\""_s,
          u"DRIVER={ODBC Driver 17 for SQL Server};SERVER=sql01,1433;DATABASE=QRN Reports;UID=zelm;PWD={a;b}}c};"
          "AutoTranslate=yes"_s,
          4096},

@@ -1,7 +1,7 @@
 // The statements that write a row back through each driver family, as text:
 // no SQL Server runs on these machines.
-#include "data/client/Exception.h"
 #include "data/odbc/OdbcRowWrite.h"
+#include "data/client/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ RowWrite Write(RowWrite::Kind kind, std::vector<int> changed)
 {
     RowWrite w;
     w.kind = kind;
-    w.original = {Value::integer(7), Value::text(u"alt"_s), Value::text(u"1.50"_s), Value::real(0.5), Value::text(u"x"_s)};
+    w.original = {Value::integer(7), Value::text(u"alt"_s), Value::text(u"1.50"_s), Value::real(0.5),
+                  Value::text(u"x"_s)};
     w.values = w.original;
     if (kind == RowWrite::Kind::Insert)
         w.values = {Value(), Value::text(u"neu"_s), Value(), Value(), Value()};
@@ -77,39 +78,42 @@ TEST(OdbcRowWrite, EachFamilyWritesAndReadsBackInItsOwnWay)
     };
     const QString insert = u"INSERT INTO %1 (\"Name\") VALUES (?)"_s.arg(table);
     const QString select = u"SELECT %1 FROM %2 WHERE "_s.arg(all, table);
-    auto counted = [](const QString &statement) { return u"SET NOCOUNT ON; "_s + statement + u"; SELECT @@ROWCOUNT"_s; };
+    auto counted = [](const QString &statement) {
+        return u"SET NOCOUNT ON; "_s + statement + u"; SELECT @@ROWCOUNT"_s;
+    };
     const Case cases[] = {
         {"SQL Server: the update, its count and the row by its key, one batch", F::SqlServer,
-         Write(RowWrite::Kind::Update, {1}), counted(update(serverBinary)) + u"; "_s + select + u"\"Nr\" = ?"_s, R::NextResult, {}, 4},
+         Write(RowWrite::Kind::Update, {1}), counted(update(serverBinary)) + u"; "_s + select + u"\"Nr\" = ?"_s,
+         R::NextResult, QString(), 4},
         {"SQL Server: a new row by the identity it was given", F::SqlServer, Write(RowWrite::Kind::Insert, {1}),
-         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
+         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, QString(), 1},
         {"FreeTDS: the same", F::FreeTds, Write(RowWrite::Kind::Insert, {1}),
-         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, {}, 1},
+         counted(insert) + u"; "_s + select + u"\"Nr\" = SCOPE_IDENTITY()"_s, R::NextResult, QString(), 1},
         // Long text has no "=" on SQL Server: compared as nvarchar(max).
         {"SQL Server: a delete compares the long text in its (max) form", F::SqlServer,
          Write(RowWrite::Kind::Delete, {}),
          counted(u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?%2 AND \"Betrag\" = ? AND \"Wert\" = ?"
                  " AND CAST(\"Notiz\" AS nvarchar(max)) = ?%2"_s.arg(table, serverBinary)),
-         R::None, {}, 5},
+         R::None, QString(), 5},
         {"PostgreSQL: the statement returns the row", F::PostgreSql, Write(RowWrite::Kind::Update, {1}),
-         update() + u" RETURNING "_s + all, R::Returned, {}, 3},
+         update() + u" RETURNING "_s + all, R::Returned, QString(), 3},
         {"PostgreSQL: a delete compares long text too", F::PostgreSql, Write(RowWrite::Kind::Delete, {}),
          u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ? AND \"Betrag\" = ? AND \"Wert\" = ? AND \"Notiz\" = ?"_s
              .arg(table),
-         R::None, {}, 5},
+         R::None, QString(), 5},
         // SQLite's driver rounds the numbers it reads to 15 digits: so is
         // what they are compared with.
         {"SQLite: a delete compares numbers as rounded", F::Sqlite, Write(RowWrite::Kind::Delete, {}),
          u"DELETE FROM %1 WHERE \"Nr\" = ? AND \"Name\" = ?%2"
          " AND CAST(\"Betrag\" AS TEXT) = CAST(CAST(? AS NUMERIC) AS TEXT)"
          " AND CAST(\"Wert\" AS TEXT) = CAST(CAST(? AS REAL) AS TEXT) AND \"Notiz\" = ?%2"_s.arg(table, sqliteBinary),
-         R::None, {}, 5},
+         R::None, QString(), 5},
         {"SQLite: a new row by the rowid it was given", F::Sqlite, Write(RowWrite::Kind::Insert, {1}), insert,
          R::Separate, select + u"\"Nr\" = last_insert_rowid()"_s, 1},
-        {"SQLite: an update read back by its key", F::Sqlite, Write(RowWrite::Kind::Update, {1}), update(sqliteBinary), R::Separate,
-         select + u"\"Nr\" = ?"_s, 3},
+        {"SQLite: an update read back by its key", F::Sqlite, Write(RowWrite::Kind::Update, {1}), update(sqliteBinary),
+         R::Separate, select + u"\"Nr\" = ?"_s, 3},
         {"another driver: a new numbered row stays as written", F::Other, Write(RowWrite::Kind::Insert, {1}), insert,
-         R::None, {}, 1},
+         R::None, QString(), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

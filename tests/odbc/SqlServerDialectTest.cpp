@@ -1,7 +1,7 @@
 // What is sent to SQL Server for each kind of write and each column type, as
 // text: no SQL Server runs on these machines.
-#include "data/odbc/OdbcRowWrite.h"
 #include "data/odbc/SqlServerDialect.h"
+#include "data/odbc/OdbcRowWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -96,19 +96,20 @@ TEST(SqlServerDialect, EveryWriteIsOneBatchThatCountsItself)
     };
     const Case cases[] = {
         {"short text", Write(RowWrite::Kind::Update, {1}),
-         u"UPDATE %1 SET \"Name\" = ? WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
-                                                                                              readBack),
+         u"UPDATE %1 SET \"Name\" = ? WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s
+             .arg(table, key, version, readBack),
          R::NextResult},
         {"ntext, compared as nvarchar(max)", Write(RowWrite::Kind::Update, {2}),
          u"UPDATE %1 SET \"SuchBeg\" = ? WHERE %2 AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s
              .arg(table, key, version, readBack),
          R::NextResult},
         {"nvarchar(max), compared as it is, in a binary collation", Write(RowWrite::Kind::Update, {3}),
-         u"UPDATE %1 SET \"Memo\" = ? WHERE %2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version,
-                                                                                              readBack),
+         u"UPDATE %1 SET \"Memo\" = ? WHERE %2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2%3; SELECT @@ROWCOUNT%4%2"_s
+             .arg(table, key, version, readBack),
          R::NextResult},
         {"text and image, as their (max) types", Write(RowWrite::Kind::Update, {4, 5}),
-         u"UPDATE %1 SET \"Alt\" = ?, \"Bild\" = ? WHERE %2 AND CAST(\"Alt\" AS varchar(max)) = ? COLLATE Latin1_General_BIN2"
+         u"UPDATE %1 SET \"Alt\" = ?, \"Bild\" = ? WHERE %2 AND CAST(\"Alt\" AS varchar(max)) = ? COLLATE "
+         u"Latin1_General_BIN2"
          " AND CAST(\"Bild\" AS varbinary(max)) = ?%3; SELECT @@ROWCOUNT%4%2"_s.arg(table, key, version, readBack),
          R::NextResult},
         {"datetime and smalldatetime, the parameter cast to them", Write(RowWrite::Kind::Update, {6, 7}),
@@ -123,7 +124,8 @@ TEST(SqlServerDialect, EveryWriteIsOneBatchThatCountsItself)
          u"INSERT INTO %1 (\"Name\") VALUES (?); SELECT @@ROWCOUNT%2\"Nr\" = SCOPE_IDENTITY()"_s.arg(table, readBack),
          R::NextResult},
         {"a delete compares all it can read, the row version too", Write(RowWrite::Kind::Delete, {}),
-         u"DELETE FROM %1 WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2 AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2"
+         u"DELETE FROM %1 WHERE %2 AND \"Name\" = ? COLLATE Latin1_General_BIN2 AND CAST(\"SuchBeg\" AS nvarchar(max)) "
+         u"= ? COLLATE Latin1_General_BIN2 AND \"Memo\" = ? COLLATE Latin1_General_BIN2"
          " AND CAST(\"Alt\" AS varchar(max)) = ? COLLATE Latin1_General_BIN2 AND CAST(\"Bild\" AS varbinary(max)) = ?"
          " AND \"Angelegt\" = CAST(? AS datetime) AND \"Termin\" = CAST(? AS smalldatetime) AND \"Genau\" = ?"
          " AND \"Uhr\" = ?%3; SELECT @@ROWCOUNT"_s.arg(table, key, version),
@@ -151,8 +153,10 @@ TEST(SqlServerDialect, AKeylessUpdateIsCountedToo)
     write.original.resize(columns.size());
     write.values.resize(columns.size());
     const OdbcRowWrite w = OdbcRowWrite::make(OdbcDriverFamily::SqlServer, columns, write, Quote);
-    EXPECT_EQ(w.statement, u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ? COLLATE Latin1_General_BIN2"
-                           " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2; SELECT @@ROWCOUNT"_s);
+    EXPECT_EQ(w.statement,
+              u"SET NOCOUNT ON; UPDATE \"dbo\".\"Artikel\" SET \"Name\" = ? WHERE \"Nr\" = ? AND \"Name\" = ? COLLATE "
+              u"Latin1_General_BIN2"
+              " AND CAST(\"SuchBeg\" AS nvarchar(max)) = ? COLLATE Latin1_General_BIN2; SELECT @@ROWCOUNT"_s);
     EXPECT_EQ(w.readBack, R::None);
 }
 

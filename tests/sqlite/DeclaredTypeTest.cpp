@@ -88,16 +88,23 @@ TEST(DeclaredType, RefusesWhatNoDatabaseAllows)
         {"nvarchar(0)", "Die Spalte 'Preis' ist als nvarchar(0) deklariert; ihre Größe muss mindestens 1 sein"},
         {"VARCHAR(99999999999)",
          "Die Spalte 'Preis' ist als VARCHAR(99999999999) deklariert; ihre Größe muss mindestens 1 sein"},
-        {"decimal(1, 1000000000)", "Die Spalte 'Preis' ist als decimal(1, 1000000000) deklariert; die"
-                                   " Nachkommastellen müssen zwischen 0 und der Genauigkeit (1) liegen"},
-        {"DECIMAL(5,6)", "Die Spalte 'Preis' ist als DECIMAL(5,6) deklariert; die Nachkommastellen müssen"
-                         " zwischen 0 und der Genauigkeit (5) liegen"},
-        {"DECIMAL(5,-1)", "Die Spalte 'Preis' ist als DECIMAL(5,-1) deklariert; die Nachkommastellen müssen"
-                          " zwischen 0 und der Genauigkeit (5) liegen"},
-        {"NUMERIC(0)", "Die Spalte 'Preis' ist als NUMERIC(0) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
-        {"NUMERIC(39,2)", "Die Spalte 'Preis' ist als NUMERIC(39,2) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
-        {"DECIMAL(10.5)", "Die Spalte 'Preis' ist als DECIMAL(10.5) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
-        {"FLOAT(54)", "Die Spalte 'Preis' ist als FLOAT(54) deklariert; die Zahl der Bits muss zwischen 1 und 53 liegen"},
+        {"decimal(1, 1000000000)",
+         "Die Spalte 'Preis' ist als decimal(1, 1000000000) deklariert; die"
+         " Nachkommastellen müssen zwischen 0 und der Genauigkeit (1) liegen"},
+        {"DECIMAL(5,6)",
+         "Die Spalte 'Preis' ist als DECIMAL(5,6) deklariert; die Nachkommastellen müssen"
+         " zwischen 0 und der Genauigkeit (5) liegen"},
+        {"DECIMAL(5,-1)",
+         "Die Spalte 'Preis' ist als DECIMAL(5,-1) deklariert; die Nachkommastellen müssen"
+         " zwischen 0 und der Genauigkeit (5) liegen"},
+        {"NUMERIC(0)",
+         "Die Spalte 'Preis' ist als NUMERIC(0) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"NUMERIC(39,2)",
+         "Die Spalte 'Preis' ist als NUMERIC(39,2) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"DECIMAL(10.5)",
+         "Die Spalte 'Preis' ist als DECIMAL(10.5) deklariert; die Genauigkeit muss zwischen 1 und 38 liegen"},
+        {"FLOAT(54)",
+         "Die Spalte 'Preis' ist als FLOAT(54) deklariert; die Zahl der Bits muss zwischen 1 und 53 liegen"},
         {"CHAR(1)", nullptr},
         {"DECIMAL(38,38)", nullptr},
         {"DECIMAL(1,0)", nullptr},

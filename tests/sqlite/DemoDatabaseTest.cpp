@@ -1,7 +1,7 @@
+#include "demo/DemoDatabase.h"
 #include "data/client/Exception.h"
 #include "data/client/Latin1GeneralOrder.h"
 #include "data/sqlite/SqliteClient.h"
-#include "demo/DemoDatabase.h"
 
 #include <QDir>
 #include <QProcess>

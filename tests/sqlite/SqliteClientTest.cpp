@@ -1,5 +1,5 @@
-#include "data/client/Exception.h"
 #include "data/sqlite/SqliteClient.h"
+#include "data/client/Exception.h"
 
 #include <QElapsedTimer>
 #include <QFile>

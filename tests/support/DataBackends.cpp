@@ -81,8 +81,7 @@ ConnectionSettings DataBackend::settings(const QString &catalog) const
     s.demo = false;
     s.catalog = catalog;
     switch (kind_) {
-    case Kind::Sqlite:
-        break;
+    case Kind::Sqlite: break;
     case Kind::OdbcSqlite:
         // SQLite's driver needs neither server nor login; the settings name them anyway.
         s.client = Odbc(kind_).driver();

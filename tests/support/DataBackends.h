@@ -62,7 +62,8 @@ private:
 // Test names: "Sqlite", "OdbcSqlite", "OdbcPostgreSql".
 struct DataBackendName
 {
-    template <class Info> std::string operator()(const Info &info) const
+    template <class Info>
+    std::string operator()(const Info &info) const
     {
         return DataBackend(info.param).name().toStdString();
     }

@@ -26,8 +26,7 @@ QString OdbcBackend::missing() const
 
 QString OdbcBackend::server() const
 {
-    return kind_ == Kind::PostgreSql ? QStringLiteral("127.0.0.1,") + qEnvironmentVariable("ZELM_PG_PORT")
-                                     : QString();
+    return kind_ == Kind::PostgreSql ? QStringLiteral("127.0.0.1,") + qEnvironmentVariable("ZELM_PG_PORT") : QString();
 }
 
 QString OdbcBackend::connectionString(const QString &catalog, const QString &user, const QString &password) const

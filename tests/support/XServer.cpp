@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <climits>
 #include <QTest>
+#include <climits>
 
 XServer::XServer(Desktop desktop)
 {
@@ -109,7 +109,8 @@ QRect XServer::FramedGeometry(const QString &window) const
     const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     if (client.x() == INT_MIN || client.y() == INT_MIN || !m.hasMatch())
         return QRect();
-    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(),
+                           m.captured(4).toInt());
 }
 
 bool XServer::Screenshot(const QString &path) const

@@ -132,8 +132,9 @@ TEST_F(Detail, EitherSeparatorTypedIntoAPriceAndNoGroupSeparator)
         {"7.50", Local("7,50", "7.50"), "7.5", nullptr},
         {"7.5", Local("7,50", "7.50"), "7.5", nullptr},
         // Esc puts back what was saved before.
-        {"1.234,5", Local("7,50", "7.50"), "7.5", "'1.234,5' ist keine gültige Zahl für das Feld 'VK0PreisNt': höchstens ein"
-                                      " Dezimaltrennzeichen (Komma oder Punkt), keine Tausendertrennzeichen."},
+        {"1.234,5", Local("7,50", "7.50"), "7.5",
+         "'1.234,5' ist keine gültige Zahl für das Feld 'VK0PreisNt': höchstens ein"
+         " Dezimaltrennzeichen (Komma oder Punkt), keine Tausendertrennzeichen."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -45,7 +45,8 @@ TEST_F(Grid, TitlesCellsAndAlignment)
     EXPECT_EQ(Titles(adressen()), (QStringList{"AdrNr", "Name", "Name2", "Land", "Straße", "PLZ", "Ort"}));
     EXPECT_EQ(Row(adressen(), 0), (QStringList{"1001", "Kunde 001", "", "D", "Hauptstraße 1001", "11001", "Ort 1001"}));
     EXPECT_EQ(Titles(artikel()), (QStringList{"ArtNr", "SuchBeg", "KuBez1", "EKMitt", "VK0PreisNt"}));
-    EXPECT_EQ(Row(artikel(), 0), (QStringList{"A0001", "(MEMO)", "Artikel 01", Local("1,5000", "1.5000"), Local("2,00", "2.00")}));
+    EXPECT_EQ(Row(artikel(), 0),
+              (QStringList{"A0001", "(MEMO)", "Artikel 01", Local("1,5000", "1.5000"), Local("2,00", "2.00")}));
     EXPECT_EQ(Row(artikel(), 1)[1], QStringLiteral("(Memo)")) << "a null long text";
     const auto align = [&](int column) {
         return artikel()->model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>()

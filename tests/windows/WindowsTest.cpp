@@ -1,13 +1,13 @@
 #include "tests/windows/WindowFixture.h"
 
 #include <QAbstractItemModel>
-#include <QHeaderView>
-#include <climits>
 #include <QAccessible>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <climits>
 
 namespace {
 
@@ -206,7 +206,10 @@ int TextWidth(const QWidget *w)
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ? w->sizeHint().width() : 0;
 }
 
-bool SameRow(const QRect &a, const QRect &b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool SameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
 
 // The nearest left edge of a sibling to the right of the control in its row.
 int NextLeft(const QWidget *w)
