@@ -97,7 +97,7 @@ struct Figures
     double seconds = 0; // the fastest run
     double peak = 0;    // bytes added at most, in that run
     double rows = 0;
-    double held = 0;    // bytes the rows hold (the client)
+    double held = 0; // bytes the rows hold (the client)
 };
 Figures client, arraysCursor, arraysCached, arraysSerial, libpqWhole, libpqRows;
 
@@ -198,7 +198,7 @@ SQLLEN readArrays(Bare &bare, SQLHSTMT st, SQLLEN &sum)
     SQLULEN fetched = 0;
     bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
     bare.api.SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    std::vector<char> whole(64 * 1024);
+    std::vector<char> whole(std::size_t(64) * 1024);
     SQLLEN n = 0;
     while (SQL_SUCCEEDED(bare.api.SQLFetch(st))) {
         for (SQLULEN r = 0; r < fetched; ++r) {
@@ -237,8 +237,14 @@ void BareRowArrays(benchmark::State &state, Way way, Figures &figures)
     }
 }
 
-void BareRowArraysThroughTheCursor(benchmark::State &state) { BareRowArrays(state, Way::Cursor, arraysCursor); }
-void BareRowArraysFromTheDriversCache(benchmark::State &state) { BareRowArrays(state, Way::Cache, arraysCached); }
+void BareRowArraysThroughTheCursor(benchmark::State &state)
+{
+    BareRowArrays(state, Way::Cursor, arraysCursor);
+}
+void BareRowArraysFromTheDriversCache(benchmark::State &state)
+{
+    BareRowArrays(state, Way::Cache, arraysCached);
+}
 void BareRowArraysFromTheCacheSerialPlan(benchmark::State &state)
 {
     BareRowArrays(state, Way::CacheSerialPlan, arraysSerial);

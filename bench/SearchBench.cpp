@@ -355,7 +355,9 @@ int main(int argc, char **argv)
     for (int which = 0; which < 4; ++which)
         benchmark::RegisterBenchmark(("Tastendruck/" + std::to_string(which)).c_str(), LaterKeystrokes, which)
             ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Post/mit und ohne Schluessel", PostWithAndWithoutKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Post/mit und ohne Schluessel", PostWithAndWithoutKeys)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -107,8 +107,14 @@ void Open(benchmark::State &state, int addresses, Figures &figures)
     }
 }
 
-void OpenN_adressen(benchmark::State &state) { Open(state, Addresses, client); }
-void OpenTenMillionAddresses(benchmark::State &state) { Open(state, ManyAddresses, many); }
+void OpenN_adressen(benchmark::State &state)
+{
+    Open(state, Addresses, client);
+}
+void OpenTenMillionAddresses(benchmark::State &state)
+{
+    Open(state, ManyAddresses, many);
+}
 
 } // namespace
 

@@ -211,8 +211,8 @@ void KeyIndex::Build(const std::vector<RowId> &rows, RowId idCount, const std::f
         quint64 head;
         quint64 label;
         RowId row;
-        quint32 size = 0;              // of the folded text
-        const char *folded = nullptr;  // the text folded once, for the order beyond its head
+        quint32 size = 0;             // of the folded text
+        const char *folded = nullptr; // the text folded once, for the order beyond its head
     };
     struct Part
     {
@@ -363,17 +363,17 @@ std::optional<KeyIndex::RowId> KeyIndex::ScanFirst(Kind kind, First first, const
     };
     // The rows in chunks taken in list order by whichever thread is free;
     // for the first in the list, none after a chunk that has a match.
-    constexpr std::size_t chunk = 16384;
+    constexpr std::size_t Chunk = 16384;
     const std::size_t count = rows.size();
     std::atomic_size_t next(0), firstFound(count);
     // As many threads as a pass over a million rows is worth.
     std::vector<std::optional<Match>> best(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
     InParallel(best.size(), [&](std::size_t t) {
         std::optional<Match> &mine = best[t];
-        for (std::size_t from; (from = next.fetch_add(chunk)) < count;) {
+        for (std::size_t from; (from = next.fetch_add(Chunk)) < count;) {
             if (first == First::InList && from > firstFound.load())
                 return;
-            for (std::size_t i = from, to = std::min(count, from + chunk); i < to; ++i) {
+            for (std::size_t i = from, to = std::min(count, from + Chunk); i < to; ++i) {
                 const CellView cell = store.cell(rows[i], column);
                 Match m{i, {}, {}};
                 if (kind == Kind::Text) {

@@ -248,7 +248,9 @@ void LookupIndex::AssignLabel(TBookmark row)
     // Rows added while the keys were being ordered may still have none:
     // the neighbours are the nearest rows that have one.
     const KeyIndex::Labels &labels = *labels_;
-    auto labelAt = [&](int i) { return TBookmark(dataSet_.RowIdAt(i)) < labels.size() ? labels[dataSet_.RowIdAt(i)] : 0; };
+    auto labelAt = [&](int i) {
+        return TBookmark(dataSet_.RowIdAt(i)) < labels.size() ? labels[dataSet_.RowIdAt(i)] : 0;
+    };
     int previous = at - 1, next = at + 1;
     while (previous >= 0 && labelAt(previous) == 0)
         --previous;

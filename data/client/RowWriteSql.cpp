@@ -15,7 +15,7 @@ bool sameTable(const ColumnDescription &a, const ColumnDescription &b)
 
 } // namespace
 
-QString RowWriteSql::NotOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table)
+QString RowWriteSql::notOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table)
 {
     if (affected > 1)
         return QStringLiteral("Der Datensatz ist nicht eindeutig: %1 Zeilen der Tabelle '%2' stimmen mit ihm überein. "
@@ -178,7 +178,7 @@ RowWriteSql RowWriteSql::make(const std::vector<ColumnDescription> &columns, con
     return makeFor(columns, write, &homeColumn(columns), quote, comparable, condition);
 }
 
-std::vector<RowWriteSql> RowWriteSql::MakeEach(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+std::vector<RowWriteSql> RowWriteSql::makeEach(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                                                const Quote &quote, const Comparable &comparable,
                                                const Condition &condition)
 {
@@ -210,7 +210,7 @@ std::vector<RowWriteSql> RowWriteSql::MakeEach(const std::vector<ColumnDescripti
     return statements;
 }
 
-RowWriteSql RowWriteSql::Reread(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+RowWriteSql RowWriteSql::reread(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                                 const RowWriteSql &written)
 {
     Q_ASSERT(write.original.size() == columns.size());

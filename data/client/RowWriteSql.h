@@ -32,7 +32,7 @@ struct RowWriteSql
     std::vector<QString> tableColumnNames; // their quoted base column names
 
     // What a client says when the statement did not affect exactly one row.
-    static QString NotOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table);
+    static QString notOneRowMessage(RowWrite::Kind kind, qint64 affected, const QString &table);
 
     using Quote = std::function<QString(const QString &)>;
     // Whether the database finds a column's value read by the client again,
@@ -49,13 +49,13 @@ struct RowWriteSql
     // Every statement of one write. An update of a row of a view over
     // several tables changes each table it has changed columns of, the row's
     // table first, each by its own key; all of them or none must succeed.
-    static std::vector<RowWriteSql> MakeEach(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+    static std::vector<RowWriteSql> makeEach(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                                              const Quote &quote, const Comparable &comparable,
                                              const Condition &condition = {});
 
     // The query that reads the written table's columns of the row again, by
     // the originals of its key; an empty text where the result holds no key
     // of that table (nothing finds the row then).
-    static RowWriteSql Reread(const std::vector<ColumnDescription> &columns, const RowWrite &write,
+    static RowWriteSql reread(const std::vector<ColumnDescription> &columns, const RowWrite &write,
                               const RowWriteSql &written);
 };

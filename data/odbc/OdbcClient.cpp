@@ -143,12 +143,12 @@ void OdbcClient::connect(const QString &connectionString)
     // No prompt: the login is the one the connection string names. Not
     // every driver ends its login when the server takes the connection and
     // never answers (FreeTDS waits for ever): the watch ends it.
-    const SilentServerWatch::Sockets before = SilentServerWatch::TcpSockets();
+    const SilentServerWatch::Sockets before = SilentServerWatch::tcpSockets();
     {
         SilentServerWatch watch({}, LoginTimeoutSeconds, &before);
-        const SQLRETURN rc = api_->SQLDriverConnectW(guard.dbc, nullptr,
-                                                     const_cast<SQLWCHAR *>(wide(request.connectionString)), SQL_NTS,
-                                                     nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            api_->SQLDriverConnectW(guard.dbc, nullptr, const_cast<SQLWCHAR *>(wide(request.connectionString)), SQL_NTS,
+                                    nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc) && watch.fired()) {
             const EDatabaseError e = odbcError(*api_, SQL_HANDLE_DBC, guard.dbc, rc);
             throw EDatabaseError(
@@ -160,7 +160,7 @@ void OdbcClient::connect(const QString &connectionString)
         check(rc);
     }
     guard.connected = true;
-    sockets_ = SilentServerWatch::Opened(before, SilentServerWatch::TcpSockets());
+    sockets_ = SilentServerWatch::opened(before, SilentServerWatch::tcpSockets());
 
     SQLWCHAR quote[8] = {};
     SQLSMALLINT length = 0;
@@ -271,13 +271,16 @@ auto OdbcClient::answered(Work &&work) -> decltype(work())
         close();
         lost_ = true;
         const QString what = silent
-            ? QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
+            ? QStringLiteral(
+                  "Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
                   .arg(limit)
             : QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen");
-        throw EDatabaseError(what + QStringLiteral("; nichts wurde gespeichert. Beim nächsten Speichern wird die Verbindung "
-                                                   "neu aufgebaut\n")
-                                 + e.message(),
-                             silent ? QStringLiteral("HYT00") : e.sqlState(), e.nativeCode());
+        throw EDatabaseError(
+            what
+                + QStringLiteral("; nichts wurde gespeichert. Beim nächsten Speichern wird die Verbindung "
+                                 "neu aufgebaut\n")
+                + e.message(),
+            silent ? QStringLiteral("HYT00") : e.sqlState(), e.nativeCode());
     }
 }
 
@@ -508,7 +511,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
     if (!dbc_)
         throw EDatabaseError(messages::NotConnected);
     const std::vector<OdbcRowWrite> plans =
-        OdbcRowWrite::MakeEach(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
+        OdbcRowWrite::makeEach(family_, columns, write, [this](const QString &name) { return quoteIdentifier(name); });
     const bool asStored = family_ == OdbcDriverFamily::Sqlite;
     std::vector<Value> row = write.kind == RowWrite::Kind::Delete ? write.original : write.values;
     // The row a statement gives, its columns read as the result's own were,
@@ -554,7 +557,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
                                          .arg(plan.sql.table));
             if (*results.count == 1 && write.kind == RowWrite::Kind::Insert
                 && plan.readBack == OdbcRowWrite::ReadBack::NextResult && results.readBack == 0)
-                throw EDatabaseError(OdbcRowWrite::NewRowNotFoundMessage(plan.sql.table));
+                throw EDatabaseError(OdbcRowWrite::newRowNotFoundMessage(plan.sql.table));
             return *results.count;
         }
         // No data: a searched statement that found no row, and then has no
@@ -579,9 +582,9 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
     {
         // Closing ends the transaction on the server whatever the driver said.
         Transaction transaction(*api_, dbc_, [this] {
-        close();
-        lost_ = true;
-    });
+            close();
+            lost_ = true;
+        });
         bool missed = false;
         for (const OdbcRowWrite &plan : plans) {
             const qint64 affected = writeOne(plan);
@@ -590,7 +593,7 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
                 break;
             }
             if (affected != 1)
-                throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, plan.sql.table));
+                throw EDatabaseError(RowWriteSql::notOneRowMessage(write.kind, affected, plan.sql.table));
         }
         if (!missed) {
             transaction.commit();
@@ -600,12 +603,12 @@ std::vector<Value> OdbcClient::runWriteRow(const std::vector<ColumnDescription> 
 
     // Someone else changed or deleted the row: nothing stays written (the
     // transaction is rolled back), and the row is read again as it is now.
-    const QString message = RowWriteSql::NotOneRowMessage(write.kind, 0, plans.front().sql.table);
+    const QString message = RowWriteSql::notOneRowMessage(write.kind, 0, plans.front().sql.table);
     if (!dbc_)
         throw EDatabaseError(message);
     std::vector<Value> current = write.original;
     for (const OdbcRowWrite &plan : plans) {
-        const RowWriteSql again = RowWriteSql::Reread(columns, write, plan.sql);
+        const RowWriteSql again = RowWriteSql::reread(columns, write, plan.sql);
         if (again.text.isEmpty())
             throw ERowConflict(message, std::nullopt, false);
         OdbcStatement statement(*api_, dbc_);

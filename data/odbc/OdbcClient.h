@@ -77,7 +77,8 @@ private:
     // Runs work on the connection, opening a lost one again first. A server
     // that stops answering, or a connection that breaks, leaves the
     // connection lost and fails with a German message before the driver's.
-    template <class Work> auto answered(Work &&work) -> decltype(work());
+    template <class Work>
+    auto answered(Work &&work) -> decltype(work());
     bool connectionDead() const;
     std::unique_ptr<ResultSet> runExecute(const QString &commandText);
     std::vector<Value> runWriteRow(const std::vector<ColumnDescription> &columns, const RowWrite &write);

@@ -173,7 +173,7 @@ OdbcConnectRequest odbcConnectRequest(const QString &oleDbConnectionString, cons
         // braces: a path holding either goes as a file URI, percent-encoded.
         if (catalog.contains(u';') || catalog.contains(u'{') || catalog.contains(u'}'))
             keywords << QStringLiteral("Database=file:")
-                            + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(catalog).absoluteFilePath(), "/"));
+                    + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(catalog).absoluteFilePath(), "/"));
         else
             add(QStringLiteral("Database"), catalog);
         keywords << QStringLiteral("NoCreat=1");

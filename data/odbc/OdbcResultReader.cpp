@@ -40,9 +40,9 @@ constexpr SQLULEN LongThreshold = 8000;
 constexpr SQLLEN LongTextUnits = 1024;
 constexpr SQLLEN LongBinaryBytes = 4096;
 // What one block of bound rows may take.
-constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
+constexpr SQLLEN BlockBytes = SQLLEN(4) * 1024 * 1024;
 constexpr SQLULEN MaxBlockRows = 1024;
-constexpr SQLLEN PartBytes = 32 * 1024;
+constexpr SQLLEN PartBytes = SQLLEN(32) * 1024;
 
 SQLLEN roundUp8(SQLLEN n) { return (n + 7) & ~SQLLEN(7); }
 

@@ -51,7 +51,7 @@ QString OdbcRowWrite::condition(OdbcDriverFamily family, const ColumnDescription
     return quotedName + QStringLiteral(" = ?");
 }
 
-QString OdbcRowWrite::NewRowNotFoundMessage(const QString &table)
+QString OdbcRowWrite::newRowNotFoundMessage(const QString &table)
 {
     return QStringLiteral("Der neue Datensatz wurde angelegt, ist in der Tabelle '%1' aber nicht wiederzufinden. "
                           "Er wurde nicht gespeichert; Ihre Eingaben sind erhalten")
@@ -67,11 +67,11 @@ OdbcRowWrite OdbcRowWrite::make(OdbcDriverFamily family, const std::vector<Colum
                     [family](const ColumnDescription &c, const QString &name) { return condition(family, c, name); }));
 }
 
-std::vector<OdbcRowWrite> OdbcRowWrite::MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+std::vector<OdbcRowWrite> OdbcRowWrite::makeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                                  const RowWrite &write, const RowWriteSql::Quote &quote)
 {
     std::vector<OdbcRowWrite> plans;
-    for (RowWriteSql &sql : RowWriteSql::MakeEach(
+    for (RowWriteSql &sql : RowWriteSql::makeEach(
              columns, write, quote, [family](const ColumnDescription &c) { return comparable(family, c); },
              [family](const ColumnDescription &c, const QString &name) { return condition(family, c, name); }))
         plans.push_back(plan(family, columns, write, std::move(sql)));

@@ -48,12 +48,12 @@ struct OdbcRowWrite
     // What a client says when a new row was inserted but its read-back
     // finds it not: the insert is rolled back rather than leave a row the
     // list can't show as stored.
-    static QString NewRowNotFoundMessage(const QString &table);
+    static QString newRowNotFoundMessage(const QString &table);
 
     static OdbcRowWrite make(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                              const RowWrite &write, const RowWriteSql::Quote &quote);
-    // Every statement of one write (RowWriteSql::MakeEach), each with its read-back.
-    static std::vector<OdbcRowWrite> MakeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
+    // Every statement of one write (RowWriteSql::makeEach), each with its read-back.
+    static std::vector<OdbcRowWrite> makeEach(OdbcDriverFamily family, const std::vector<ColumnDescription> &columns,
                                               const RowWrite &write, const RowWriteSql::Quote &quote);
 
 private:

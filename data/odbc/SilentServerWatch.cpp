@@ -44,7 +44,7 @@ long long silentFor(int fd)
 
 } // namespace
 
-SilentServerWatch::Sockets SilentServerWatch::TcpSockets()
+SilentServerWatch::Sockets SilentServerWatch::tcpSockets()
 {
     Sockets sockets;
 #ifdef __linux__
@@ -62,12 +62,12 @@ SilentServerWatch::Sockets SilentServerWatch::TcpSockets()
     return sockets;
 }
 
-SilentServerWatch::Sockets SilentServerWatch::Opened(const Sockets &before, const Sockets &now)
+SilentServerWatch::Sockets SilentServerWatch::opened(const Sockets &before, const Sockets &now)
 {
     Q_ASSERT(std::is_sorted(before.begin(), before.end()) && std::is_sorted(now.begin(), now.end()));
-    Sockets opened;
-    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(opened));
-    return opened;
+    Sockets added;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
+    return added;
 }
 
 SilentServerWatch::SilentServerWatch(Sockets sockets, int limitSeconds, const Sockets *openedSince)
@@ -107,7 +107,7 @@ void SilentServerWatch::watch(const Sockets &sockets, int limitSeconds, const So
             return;
         if (steady_clock::now() - start < limit)
             continue;
-        const Sockets watched = connecting ? Opened(openedSince, TcpSockets()) : sockets;
+        const Sockets watched = connecting ? opened(openedSince, tcpSockets()) : sockets;
         const long long limitMs = duration_cast<milliseconds>(limit).count();
         const bool silent = !watched.empty() && std::all_of(watched.begin(), watched.end(), [&](int fd) {
             const long long ms = silentFor(fd);

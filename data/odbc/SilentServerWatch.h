@@ -29,10 +29,10 @@ public:
     bool fired() const { return fired_; }
 
     // The process's TCP sockets now.
-    static Sockets TcpSockets();
-    // Those of `now` that are not in `before`, both in order as TcpSockets
+    static Sockets tcpSockets();
+    // Those of `now` that are not in `before`, both in order as tcpSockets
     // gives them.
-    static Sockets Opened(const Sockets &before, const Sockets &now);
+    static Sockets opened(const Sockets &before, const Sockets &now);
 
 private:
     void watch(const Sockets &sockets, int limitSeconds, const Sockets &openedSince, bool connecting);

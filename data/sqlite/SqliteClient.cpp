@@ -42,8 +42,9 @@ EDatabaseError missingObject(sqlite3 *db, const char *sql, EDatabaseError error)
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::UseUnicodePropertiesOption);
     sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, "select count(*) from main.sqlite_schema where type in ('table', 'view') and name = ?1 "
-                               "collate nocase",
+    if (sqlite3_prepare_v2(db,
+                           "select count(*) from main.sqlite_schema where type in ('table', 'view') and name = ?1 "
+                           "collate nocase",
                            -1, &raw, nullptr)
         != SQLITE_OK)
         return error;
@@ -379,10 +380,10 @@ void SqliteClient::connect(const QString &connectionString)
     // One thread uses a connection at a time, so SQLite need not lock it
     // for every value read (a tenth of the time a large list takes).
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [db]() {
-        const EDatabaseError error = sqliteError(db);
+        EDatabaseError error = sqliteError(db);
         sqlite3_close(db);
         return error;
     };
@@ -527,11 +528,12 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     // collation another user's change of case (or of ß to ss) would pass
     // for no change and be overwritten. A key keeps its collation, under
     // which its index finds the row.
-    const std::vector<RowWriteSql> statements = RowWriteSql::MakeEach(
+    const std::vector<RowWriteSql> statements = RowWriteSql::makeEach(
         base, write, quoteName, [](const ColumnDescription &) { return true; },
         [](const ColumnDescription &c, const QString &name) {
-            return name + (isTextKind(c.kind) && !c.primaryKey ? QStringLiteral(" = ? COLLATE BINARY")
-                                                                : QStringLiteral(" = ?"));
+            return name
+                + (isTextKind(c.kind) && !c.primaryKey ? QStringLiteral(" = ? COLLATE BINARY")
+                                                       : QStringLiteral(" = ?"));
         });
     const bool deleting = write.kind == RowWrite::Kind::Delete;
     // Triggers run inside the statements: the limit holds for all of it.
@@ -623,7 +625,7 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
                 break;
             }
             if (affected != 1)
-                throw EDatabaseError(RowWriteSql::NotOneRowMessage(write.kind, affected, sql.table));
+                throw EDatabaseError(RowWriteSql::notOneRowMessage(write.kind, affected, sql.table));
         }
         if (!missed && sqlite3_exec(db_, "RELEASE zelm_row", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw sqliteError(db_);
@@ -637,10 +639,10 @@ std::vector<Value> SqliteClient::writeRow(const std::vector<ColumnDescription> &
     // Someone else changed or deleted the row: nothing stays written, and
     // the row is read again as it is now.
     rollBack();
-    const QString message = RowWriteSql::NotOneRowMessage(write.kind, 0, statements.front().table);
+    const QString message = RowWriteSql::notOneRowMessage(write.kind, 0, statements.front().table);
     std::vector<Value> current = write.original;
     for (const RowWriteSql &sql : statements) {
-        const RowWriteSql again = RowWriteSql::Reread(base, write, sql);
+        const RowWriteSql again = RowWriteSql::reread(base, write, sql);
         if (again.text.isEmpty())
             throw ERowConflict(message, std::nullopt, false);
         Statement st = prepare(again.text);
