@@ -165,17 +165,17 @@ protected:
                            " '10:00:00.123')"),
             QStringLiteral("insert into W (Id) values (2)"),
         });
-        query.setObjectName(QStringLiteral("W"));
-        query.SetConnection(&connection);
-        query.SetSQL({QStringLiteral("select * from W order by Id desc")});
-        query.Open();
+        query_.setObjectName(QStringLiteral("W"));
+        query_.SetConnection(&connection_);
+        query_.SetSQL({QStringLiteral("select * from W order by Id desc")});
+        query_.Open();
     }
 
     // Reads everything again from the database.
     void reopen()
     {
-        query.Close();
-        query.Open();
+        query_.Close();
+        query_.Open();
     }
 };
 
@@ -190,8 +190,8 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
         bool right;
     };
     // PostgreSQL keeps a time stamp's fraction without its last zeros.
-    const char *stamp = backend.pg() ? Local("29.02.2024 10:00:00,12", "29 Feb 2024 10:00:00.12")
-                                     : Local("29.02.2024 10:00:00,120", "29 Feb 2024 10:00:00.120");
+    const char *stamp = backend_.pg() ? Local("29.02.2024 10:00:00,12", "29 Feb 2024 10:00:00.12")
+                                      : Local("29.02.2024 10:00:00,120", "29 Feb 2024 10:00:00.120");
     const Case filled[] = {
         {"Id", "1234567", "1234567", true},
         {"Name", "", "", false},
@@ -216,13 +216,13 @@ TEST_P(Fields, DisplayAndEditTextInTheUsersLocale)
     // NULL is not the empty text.
     EXPECT_FALSE(f("Name")->IsNull());
     EXPECT_EQ(f("Notiz")->AsString(), QStringLiteral("zwei\r\nZeilen"));
-    query.Next();
+    query_.Next();
     EXPECT_TRUE(f("Name")->IsNull());
     EXPECT_EQ(f("Notiz")->DisplayText(), QStringLiteral("(Memo)"));
     EXPECT_EQ(f("Preis")->DisplayText(), QString());
     // Any row by bookmark, without moving.
-    EXPECT_EQ(f("Preis")->DisplayTextAt(query.RowIdAt(0)), QString::fromUtf8(Local("1234,50", "1234.50")));
-    EXPECT_EQ(query.RecNo(), 2);
+    EXPECT_EQ(f("Preis")->DisplayTextAt(query_.RowIdAt(0)), QString::fromUtf8(Local("1234,50", "1234.50")));
+    EXPECT_EQ(query_.RecNo(), 2);
 }
 
 TEST_P(Fields, TypedCharactersTheTypeAccepts)
@@ -249,7 +249,7 @@ TEST_P(Fields, TypedCharactersTheTypeAccepts)
 // keeps its value.
 TEST_P(Fields, TextTheFieldCannotHold)
 {
-    query.Edit();
+    query_.Edit();
     struct Case
     {
         const char *field;
@@ -326,7 +326,7 @@ TEST_P(Fields, TextTheFieldCannotHold)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
-        if (backend.pg() && qstrcmp(c.field, "Wort") == 0)
+        if (backend_.pg() && qstrcmp(c.field, "Wort") == 0)
             continue; // PostgreSQL has no unsigned tiny integer: Wort is a small one there
         TField *field = f(c.field);
         const Value before = field->AsValue();
@@ -357,7 +357,7 @@ TEST_P(Fields, TextTheFieldCannotHold)
     }
     f("Name")->SetText(QString());
     EXPECT_FALSE(f("Name")->IsNull());
-    query.Cancel();
+    query_.Cancel();
     EXPECT_EQ(f("Id")->AsLargeInt(), 1234567);
 }
 
@@ -370,12 +370,13 @@ TEST_P(Fields, GuidAndDecimalColumnsAsTheFieldsSee)
     EXPECT_EQ(f("Betrag")->Scale(), 2);
     EXPECT_EQ(f("Geld")->Precision(), 19);
     EXPECT_EQ(f("Geld")->Scale(), 4);
-    query.Edit();
+    query_.Edit();
     f("Kennung")->SetText(f("Kennung")->EditText());
-    query.Post();
+    query_.Post();
     // SQLite keeps the text; PostgreSQL a GUID, which it gives back without braces.
-    EXPECT_EQ(f("Kennung")->AsString(), backend.pg() ? QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")
-                                                     : QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+    EXPECT_EQ(f("Kennung")->AsString(),
+              backend_.pg() ? QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")
+                            : QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
 }
 
 // Typing back exactly what a field shows writes the value it held, to the
@@ -385,18 +386,18 @@ TEST_P(Fields, WhatIsShownTypesBackToTheSameValue)
 {
     const char *fields[] = {"Preis", "Faktor", "Betrag", "Ganz", "Geld", "Tag", "Zeit", "Stempel", "Uhr"};
     std::vector<Value> before;
-    query.Edit();
+    query_.Edit();
     for (const char *name : fields) {
         before.push_back(f(name)->AsValue());
         f(name)->SetText(f(name)->DisplayText());
         EXPECT_EQ(f(name)->AsValue(), before.back()) << name;
     }
-    query.Post();
+    query_.Post();
     reopen();
     for (std::size_t i = 0; i < std::size(fields); ++i)
         EXPECT_EQ(f(fields[i])->AsValue(), before[i]) << fields[i];
-    if (!backend.pg()) {
-        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")),
+    if (!backend_.pg()) {
+        EXPECT_EQ(backend_.scalar(QStringLiteral("select Stempel from W where Id = 1234567")),
                   "2024-02-29T10:00:00.120");
     }
 }
@@ -429,17 +430,17 @@ TEST_P(Fields, EitherSeparatorTypedIntoANumber)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
-        query.Edit();
+        query_.Edit();
         TField *field = f(c.field);
         const QString message = messageOf([&] { field->SetText(QString::fromUtf8(c.typed)); });
         if (!c.shown) {
             EXPECT_EQ(message, twoSeparators.arg(QString::fromUtf8(c.typed), field->FieldName()));
-            query.Cancel();
+            query_.Cancel();
             continue;
         }
         EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
         // Written in the database's form, read back in the locale's.
-        query.Post();
+        query_.Post();
         reopen();
         EXPECT_EQ(f(c.field)->DisplayText(), QString::fromUtf8(c.shown));
     }
@@ -467,12 +468,12 @@ TEST_P(Fields, DecimalsStoredAsTypedOrRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        query.Edit();
+        query_.Edit();
         f("Preis")->SetText(QString::fromUtf8(c.typed));
-        const QString message = messageOf([&] { query.Post(); });
-        const bool refused = backend.kind() == DataBackend::Kind::Sqlite ? c.refusedBySqlite
-            : backend.kind() == DataBackend::Kind::OdbcSqlite            ? c.refusedBySqliteDriver
-                                                                         : false;
+        const QString message = messageOf([&] { query_.Post(); });
+        const bool refused = backend_.kind() == DataBackend::Kind::Sqlite ? c.refusedBySqlite
+            : backend_.kind() == DataBackend::Kind::OdbcSqlite            ? c.refusedBySqliteDriver
+                                                                          : false;
         if (refused) {
             QString shown = QString::fromUtf8(c.stored);
             shown.replace(u'.', QLocale().decimalPoint());
@@ -480,8 +481,8 @@ TEST_P(Fields, DecimalsStoredAsTypedOrRefused)
                       QStringLiteral("Der Wert %1 lässt sich in der Spalte '%2' nicht genau speichern: die"
                                      " Datenbank hält Zahlen mit Nachkommastellen auf etwa 15 Stellen genau")
                           .arg(shown, f("Preis")->FieldName()));
-            EXPECT_EQ(query.State(), dsEdit) << "the typed value stays";
-            query.Cancel();
+            EXPECT_EQ(query_.State(), dsEdit) << "the typed value stays";
+            query_.Cancel();
             continue;
         }
         EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
@@ -526,7 +527,7 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
-        query.Edit();
+        query_.Edit();
         TField *field = f(c.field);
         const QString typed = QString::fromUtf8(c.typed);
         const QString message = messageOf([&] { field->SetText(typed); });
@@ -536,16 +537,17 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
                 : QStringLiteral("'%1' ist %2 für das Feld '%3'")
                       .arg(typed, QString::fromUtf8(c.message), field->FieldName());
             EXPECT_EQ(message, expected);
-            query.Cancel();
+            query_.Cancel();
             continue;
         }
         EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
-        query.Post();
+        query_.Post();
         reopen();
         EXPECT_EQ(f(c.field)->DisplayText(), QString::fromUtf8(c.shown));
     }
-    if (!backend.pg()) {
-        EXPECT_EQ(backend.scalar(QStringLiteral("select Stempel from W where Id = 1234567")), "2024-02-29T10:00:00.25");
+    if (!backend_.pg()) {
+        EXPECT_EQ(backend_.scalar(QStringLiteral("select Stempel from W where Id = 1234567")),
+                  "2024-02-29T10:00:00.25");
     }
 }
 
@@ -553,7 +555,7 @@ TEST_P(Fields, DatesAndTimesTypedAsShown)
 // the column; PostgreSQL refuses such a table itself.
 TEST_P(Fields, DeclarationsBeyondWhatADatabaseAllowsRefusedAtOpen)
 {
-    if (backend.pg())
+    if (backend_.pg())
         GTEST_SKIP() << "PostgreSQL makes no such column";
     const struct
     {
@@ -567,11 +569,11 @@ TEST_P(Fields, DeclarationsBeyondWhatADatabaseAllowsRefusedAtOpen)
         SCOPED_TRACE(c.declaration);
         make({QStringLiteral("create table Falsch (Nr INTEGER primary key, Wert %1)").arg(QLatin1String(c.declaration)),
               QStringLiteral("insert into Falsch (Wert) values (1)")});
-        query.SetSQL({QStringLiteral("select * from Falsch")});
-        EXPECT_EQ(messageOf([&] { query.Open(); }),
+        query_.SetSQL({QStringLiteral("select * from Falsch")});
+        EXPECT_EQ(messageOf([&] { query_.Open(); }),
                   QStringLiteral("Die Spalte 'Wert' ist als %1 deklariert; %2")
                       .arg(QLatin1String(c.declaration), QString::fromUtf8(c.rule)));
-        EXPECT_FALSE(query.Active());
+        EXPECT_FALSE(query_.Active());
     }
 }
 

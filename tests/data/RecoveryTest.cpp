@@ -22,11 +22,11 @@ protected:
             QStringLiteral("insert into Kunden values (2, 'Bauer')"),
         });
         // The post's patience, short so that the lock outlasts it quickly.
-        connection.Client()->setCommandTimeout(1);
-        query.setObjectName(QStringLiteral("Q"));
-        query.SetConnection(&connection);
-        query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
-        query.Open();
+        connection_.Client()->setCommandTimeout(1);
+        query_.setObjectName(QStringLiteral("Q"));
+        query_.SetConnection(&connection_);
+        query_.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
+        query_.Open();
     }
 };
 
@@ -62,34 +62,35 @@ const Write Writes[] = {
 // transaction that keeps the lock or swallows the next write.
 TEST_P(Recovery, AWriteRefusedUnderALockIsWrittenWhenRetried)
 {
-    const QString rows = backend.pg() ? QStringLiteral("select string_agg(AdrNr || ' ' || Na2, ';' order by AdrNr) from Kunden")
-                                      : QStringLiteral("select group_concat(AdrNr || ' ' || Na2, ';') from (select * from Kunden order by AdrNr)");
+    const QString rows = backend_.pg()
+        ? QStringLiteral("select string_agg(AdrNr || ' ' || Na2, ';' order by AdrNr) from Kunden")
+        : QStringLiteral("select group_concat(AdrNr || ' ' || Na2, ';') from (select * from Kunden order by AdrNr)");
     for (const Write &w : Writes) {
         SCOPED_TRACE(w.name);
-        backend.run({QStringLiteral("delete from Kunden"), QStringLiteral("insert into Kunden values (1, 'Müller')"),
-                     QStringLiteral("insert into Kunden values (2, 'Bauer')")});
-        query.Close();
-        query.Open();
+        backend_.run({QStringLiteral("delete from Kunden"), QStringLiteral("insert into Kunden values (1, 'Müller')"),
+                      QStringLiteral("insert into Kunden values (2, 'Bauer')")});
+        query_.Close();
+        query_.Open();
         const TDataSetState state = w.name == std::string("DeletedRow") ? dsBrowse
                                   : w.name == std::string("NewRow")    ? dsInsert
                                                                        : dsEdit;
-        w.start(query);
+        w.start(query_);
         {
-            const auto lock = backend.holdLock(QStringLiteral("Kunden"));
-            EXPECT_NE(messageOf([&] { w.write(query); }), QStringLiteral("<keine Ausnahme>"));
-            EXPECT_EQ(query.State(), state);
+            const auto lock = backend_.holdLock(QStringLiteral("Kunden"));
+            EXPECT_NE(messageOf([&] { w.write(query_); }), QStringLiteral("<keine Ausnahme>"));
+            EXPECT_EQ(query_.State(), state);
             EXPECT_EQ(db(rows), "1 Müller;2 Bauer");
         }
-        w.write(query);
-        EXPECT_EQ(query.State(), dsBrowse);
+        w.write(query_);
+        EXPECT_EQ(query_.State(), dsBrowse);
         EXPECT_EQ(db(rows), w.rows);
         // Nothing of this connection holds the database now: another one writes at once.
-        backend.run({QStringLiteral("insert into Kunden values (9, 'Anderer')")});
+        backend_.run({QStringLiteral("insert into Kunden values (9, 'Anderer')")});
         EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = 9")), "Anderer");
         // And this connection's next write reaches the database too.
-        query.Edit();
+        query_.Edit();
         f("Na2")->SetText(QStringLiteral("Weiter"));
-        query.Post();
+        query_.Post();
         EXPECT_EQ(db(QStringLiteral("select count(*) from Kunden where Na2 = 'Weiter'")), "1");
     }
 }
@@ -133,39 +134,39 @@ private:
 class ServerRecovery : public ::testing::Test
 {
 protected:
-    DataBackend backend{DataBackend::Kind::OdbcPostgreSql};
-    std::unique_ptr<OwnCluster> cluster;
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
+    DataBackend backend_{DataBackend::Kind::OdbcPostgreSql};
+    std::unique_ptr<OwnCluster> cluster_;
+    TADOConnection connection_{nullptr};
+    TADOQuery query_{nullptr};
 
     void SetUp() override
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
+        if (const QString why = backend_.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        cluster = std::make_unique<OwnCluster>();
-        const ConnectionSettings s = backend.create({
+        cluster_ = std::make_unique<OwnCluster>();
+        const ConnectionSettings s = backend_.create({
             QStringLiteral("create table Kunden (AdrNr BIGINT primary key, Na2 NVARCHAR(150))"),
             QStringLiteral("insert into Kunden values (1, 'Müller')"),
         });
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
-        connection.Client()->setCommandTimeout(1);
-        query.SetConnection(&connection);
-        query.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
-        query.Open();
+        connection_.SetConnectionString(s.ConnectionString());
+        connection_.SetClient(s.MakeClient());
+        connection_.Client()->setCommandTimeout(1);
+        query_.SetConnection(&connection_);
+        query_.SetSQL({QStringLiteral("select * from Kunden order by AdrNr")});
+        query_.Open();
     }
     void TearDown() override
     {
-        query.Close();
-        connection.Close();
-        cluster.reset();
+        query_.Close();
+        connection_.Close();
+        cluster_.reset();
     }
     void type(const char *name)
     {
-        query.Edit();
-        query.FieldByName(QStringLiteral("Na2"))->SetText(QString::fromUtf8(name));
+        query_.Edit();
+        query_.FieldByName(QStringLiteral("Na2"))->SetText(QString::fromUtf8(name));
     }
-    QByteArray stored() { return backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1")); }
+    QByteArray stored() { return backend_.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1")); }
 };
 
 } // namespace
@@ -176,19 +177,19 @@ protected:
 TEST_F(ServerRecovery, AfterARestartTheNextSaveReconnects)
 {
     type("Vorher");
-    query.Post();
-    cluster->run("restart");
+    query_.Post();
+    cluster_->run("restart");
     type("Nachher");
-    const QString lost = messageOf([&] { query.Post(); });
+    const QString lost = messageOf([&] { query_.Post(); });
     EXPECT_TRUE(
         lost.startsWith(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen; nichts wurde gespeichert. "
                                        "Beim nächsten Speichern wird die Verbindung neu aufgebaut\n")))
         << lost.toStdString();
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(query_.State(), dsEdit);
     EXPECT_EQ(stored(), "Vorher");
-    query.Post();
+    query_.Post();
     EXPECT_EQ(stored(), "Nachher");
-    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query_.RecordCount(), 1);
 }
 
 // The server stops answering in the middle of a post: the post ends a few
@@ -197,19 +198,19 @@ TEST_F(ServerRecovery, AfterARestartTheNextSaveReconnects)
 TEST_F(ServerRecovery, AServerThatStopsAnsweringEndsThePostAfterItsTimeOut)
 {
     type("Neu");
-    cluster->run("pause");
+    cluster_->run("pause");
     QElapsedTimer timer;
     timer.start();
-    const QString silent = messageOf([&] { query.Post(); });
+    const QString silent = messageOf([&] { query_.Post(); });
     const qint64 waited = timer.elapsed();
-    cluster->run("resume");
+    cluster_->run("resume");
     EXPECT_TRUE(silent.startsWith(QStringLiteral("Der Datenbankserver hat 6 Sekunden lang nicht geantwortet; die "
                                                  "Verbindung wurde getrennt; nichts wurde gespeichert. Beim nächsten "
                                                  "Speichern wird die Verbindung neu aufgebaut\n")))
         << silent.toStdString();
     EXPECT_LT(waited, 20000);
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(query_.State(), dsEdit);
     EXPECT_EQ(stored(), "Müller");
-    query.Post();
+    query_.Post();
     EXPECT_EQ(stored(), "Neu");
 }

@@ -78,26 +78,26 @@ class WriteBack : public BackendQueryTest
 protected:
     void prepare() override
     {
-        make(Schema(backend));
-        query.setObjectName(QStringLiteral("Q"));
-        query.SetConnection(&connection);
+        make(Schema(backend_));
+        query_.setObjectName(QStringLiteral("Q"));
+        query_.SetConnection(&connection_);
     }
 
 public:
     void open(const QString &sql)
     {
-        query.Close();
-        query.SetSQL({sql});
-        query.Open();
+        query_.Close();
+        query_.SetSQL({sql});
+        query_.Open();
     }
     // The values of `expression` over `rows` (a query's FROM and what
     // follows), in their order, joined by `separator`.
     QByteArray joined(const QString &expression, const QString &rows, const QString &separator)
     {
-        return db(backend.pg() ? QStringLiteral("select string_agg(x, '%3') from (select %1 as x from %2) s")
-                                     .arg(expression, rows, separator)
-                               : QStringLiteral("select group_concat(x, '%3') from (select %1 as x from %2)")
-                                     .arg(expression, rows, separator));
+        return db(backend_.pg() ? QStringLiteral("select string_agg(x, '%3') from (select %1 as x from %2) s")
+                                      .arg(expression, rows, separator)
+                                : QStringLiteral("select group_concat(x, '%3') from (select %1 as x from %2)")
+                                      .arg(expression, rows, separator));
     }
     QString log() { return QString::fromUtf8(joined(QStringLiteral("Was"), QStringLiteral("Log order by Nr"), QStringLiteral(";"))); }
 };
@@ -146,9 +146,10 @@ TEST_P(WriteBack, TwoUsers)
         int left = 0; // rows that leave the list (when cancelled)
     };
     // PostgreSQL folds the names it was given unquoted to lower case.
-    const QString notOne = QStringLiteral("Der Datensatz ist nicht eindeutig: 2 Zeilen der Tabelle '%1' stimmen mit ihm "
-                                          "überein. Es wurde nichts geändert")
-                               .arg(backend.pg() ? QStringLiteral("notizen") : QStringLiteral("Notizen"));
+    const QString notOne =
+        QStringLiteral("Der Datensatz ist nicht eindeutig: 2 Zeilen der Tabelle '%1' stimmen mit ihm "
+                       "überein. Es wurde nichts geändert")
+            .arg(backend_.pg() ? QStringLiteral("notizen") : QStringLiteral("Notizen"));
     const QString view = QStringLiteral("select * from V order by AdrNr");
     const QString notes = QStringLiteral("select * from Notizen order by Text");
     const Case cases[] = {
@@ -156,86 +157,89 @@ TEST_P(WriteBack, TwoUsers)
          QStringLiteral("update Kunden set Na2 = 'Schulz' where AdrNr = 1"), changed + QStringLiteral("Na2 „Schulz“"),
          QStringLiteral("select Na2 from Kunden where AdrNr = 1"), "Schulz"},
         {"update against an update of another column", view, 1, set("Na2", "Meier"),
-         QStringLiteral("update Kunden set Ort = 'Hamburg' where AdrNr = 1"), {},
+         QStringLiteral("update Kunden set Ort = 'Hamburg' where AdrNr = 1"), QString(),
          QStringLiteral("select Na2 || ' ' || Ort from Kunden where AdrNr = 1"), "Meier Hamburg"},
         {"update against delete", view, 1, set("Na2", "Meier"), QStringLiteral("delete from Kunden where AdrNr = 1"),
          deletedWhileEditing, QStringLiteral("select count(*) from Kunden"), "2", nullptr, 1},
         {"delete against update", view, 2, nullptr, QStringLiteral("update Kunden set Ort = 'Bonn' where AdrNr = 2"),
          changed + QStringLiteral("Ort „Bonn“"), QStringLiteral("select Ort from Kunden where AdrNr = 2"), "Bonn"},
-        {"delete against delete", view, 2, nullptr, QStringLiteral("delete from Kunden where AdrNr = 2"),
-         deletedBefore, QStringLiteral("select count(*) from Kunden"), "2", nullptr, 1},
-        {"delete alone", view, 2, nullptr, {}, {}, QStringLiteral("select count(*) from Kunden where AdrNr = 2"), "0"},
-        {"a NULL original", view, 1, set("Na3", "Filiale"), {}, {},
+        {"delete against delete", view, 2, nullptr, QStringLiteral("delete from Kunden where AdrNr = 2"), deletedBefore,
+         QStringLiteral("select count(*) from Kunden"), "2", nullptr, 1},
+        {"delete alone", view, 2, nullptr, QString(), QString(),
+         QStringLiteral("select count(*) from Kunden where AdrNr = 2"), "0"},
+        {"a NULL original", view, 1, set("Na3", "Filiale"), QString(), QString(),
          QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Filiale"},
         {"a NULL original that the other user filled", view, 1, set("Na3", "Filiale"),
-         QStringLiteral("update Kunden set Na3 = 'Zentrale' where AdrNr = 1"), changed + QStringLiteral("Na3 „Zentrale“"),
-         QStringLiteral("select Na3 from Kunden where AdrNr = 1"), "Zentrale"},
+         QStringLiteral("update Kunden set Na3 = 'Zentrale' where AdrNr = 1"),
+         changed + QStringLiteral("Na3 „Zentrale“"), QStringLiteral("select Na3 from Kunden where AdrNr = 1"),
+         "Zentrale"},
         {"emptied against a change", view, 2, set("Na3", ""),
          QStringLiteral("update Kunden set Na3 = 'AG' where AdrNr = 2"), changed + QStringLiteral("Na3 „AG“"),
          QStringLiteral("select Na3 from Kunden where AdrNr = 2"), "AG"},
-        {"decimal, float, long text and date retyped unchanged", view, 1,
-         retype({"Betrag", "Faktor", "Notiz", "Tag"}), {}, {},
+        {"decimal, float, long text and date retyped unchanged", view, 1, retype({"Betrag", "Faktor", "Notiz", "Tag"}),
+         QString(), QString(),
          QStringLiteral("select count(*) from Kunden where AdrNr = 1 and Betrag = 12.5 and Faktor = 0.1"
                         " and Tag = '2024-01-31 10:00:00' and Notiz = 'lang' || %1 || 'text'")
-             .arg(LineBreak(backend)),
+             .arg(LineBreak(backend_)),
          "1"},
-        {"a third of one retyped unchanged", view, 2, retype({"Faktor", "Betrag"}), {}, {},
+        {"a third of one retyped unchanged", view, 2, retype({"Faktor", "Betrag"}), QString(), QString(),
          QStringLiteral("select count(*) from Kunden where AdrNr = 2 and Faktor = 1.0 / 3"), "1", "0"},
-        {"a table without a key", notes, 1, set("Text", "a2"), {}, {},
+        {"a table without a key", notes, 1, set("Text", "a2"), QString(), QString(),
          QStringLiteral("select count(*) from Notizen where Text = 'a2' and Menge = 1.1"), "1"},
-        {"a table without a key, retyped unchanged", notes, 1, retype({"Text", "Menge", "Wert", "Lang", "Tag"}), {},
-         {}, QStringLiteral("select count(*) from Notizen"), "4"},
+        {"a table without a key, retyped unchanged", notes, 1, retype({"Text", "Menge", "Wert", "Lang", "Tag"}),
+         QString(), QString(), QStringLiteral("select count(*) from Notizen"), "4"},
         {"a table without a key, changed by the other user", notes, 2, set("Text", "b2"),
          QStringLiteral("update Notizen set Tag = '2024-03-01' where Text = 'b'"), lostWithoutKey,
          QStringLiteral("select count(*) from Notizen where Text = 'b2'"), "0", nullptr, 1},
-        {"a table without a key, two equal rows", notes, 3, set("Menge", "5"), {}, notOne,
+        {"a table without a key, two equal rows", notes, 3, set("Menge", "5"), QString(), notOne,
          QStringLiteral("select count(*) from Notizen where Text = 'dup' and Menge = 1"), "2"},
-        {"a table without a key, deleting one of two equal rows", notes, 3, nullptr, {}, notOne,
+        {"a table without a key, deleting one of two equal rows", notes, 3, nullptr, QString(), notOne,
          QStringLiteral("select count(*) from Notizen where Text = 'dup'"), "2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        make(Schema(backend));
+        make(Schema(backend_));
         open(c.source);
-        query.MoveBy(c.recNo - 1);
-        ASSERT_EQ(query.RecNo(), c.recNo);
-        const int count = query.RecordCount();
+        query_.MoveBy(c.recNo - 1);
+        ASSERT_EQ(query_.RecNo(), c.recNo);
+        const int count = query_.RecordCount();
         std::vector<Value> typed;
         if (c.edit) {
-            query.Edit();
+            query_.Edit();
             c.edit(*this);
-            for (const TField *field : query.Fields())
+            for (const TField *field : query_.Fields())
                 typed.push_back(field->AsValue());
         }
         if (!c.other.isEmpty())
-            backend.run({c.other});
-        const QString message = messageOf([&] { c.edit ? query.Post() : query.Delete(); });
+            backend_.run({c.other});
+        const QString message = messageOf([&] { c.edit ? query_.Post() : query_.Delete(); });
         if (c.message.isEmpty())
             EXPECT_EQ(message, QStringLiteral("<keine Ausnahme>"));
         else
             EXPECT_TRUE(message.startsWith(c.message, Qt::CaseInsensitive)) << message.toStdString();
-        const bool rounded = c.roundedBySqliteDriver && backend.kind() == DataBackend::Kind::OdbcSqlite;
+        const bool rounded = c.roundedBySqliteDriver && backend_.kind() == DataBackend::Kind::OdbcSqlite;
         EXPECT_EQ(db(c.check), rounded ? QByteArray(c.roundedBySqliteDriver) : c.expected);
         if (c.message.isEmpty()) {
-            EXPECT_EQ(query.State(), dsBrowse);
-            EXPECT_EQ(query.RecordCount(), count - (c.edit ? 0 : 1));
+            EXPECT_EQ(query_.State(), dsBrowse);
+            EXPECT_EQ(query_.RecordCount(), count - (c.edit ? 0 : 1));
             continue;
         }
         // Refused: a delete leaves the list as the database now has it; an
         // edit keeps the typed values until it is cancelled.
         if (!c.edit) {
-            EXPECT_EQ(query.State(), dsBrowse);
-            EXPECT_EQ(query.RecordCount(), count - c.left);
+            EXPECT_EQ(query_.State(), dsBrowse);
+            EXPECT_EQ(query_.RecordCount(), count - c.left);
             continue;
         }
-        EXPECT_EQ(query.RecordCount(), count);
-        EXPECT_EQ(query.State(), dsEdit);
-        for (const TField *field : query.ChangedFields())
-            EXPECT_EQ(field->AsValue(), typed[std::find(query.Fields().begin(), query.Fields().end(), field) - query.Fields().begin()])
+        EXPECT_EQ(query_.RecordCount(), count);
+        EXPECT_EQ(query_.State(), dsEdit);
+        for (const TField *field : query_.ChangedFields())
+            EXPECT_EQ(field->AsValue(),
+                      typed[std::find(query_.Fields().begin(), query_.Fields().end(), field) - query_.Fields().begin()])
                 << field->FieldName().toStdString();
-        query.Cancel();
-        EXPECT_EQ(query.State(), dsBrowse);
-        EXPECT_EQ(query.RecordCount(), count - c.left);
+        query_.Cancel();
+        EXPECT_EQ(query_.State(), dsBrowse);
+        EXPECT_EQ(query_.RecordCount(), count - c.left);
     }
 }
 
@@ -253,11 +257,11 @@ TEST_P(WriteBack, ValuesTravelByteForByte)
     int row = 1;
     for (const QString &text : tricky) {
         SCOPED_TRACE(text.toStdString());
-        query.GotoBookmark(query.RowIdAt(row - 1));
-        query.Edit();
+        query_.GotoBookmark(query_.RowIdAt(row - 1));
+        query_.Edit();
         f("Na2")->SetText(text);
         f("Notiz")->SetText(big + text);
-        query.Post();
+        query_.Post();
         EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = %1").arg(row)), text.toUtf8());
         EXPECT_EQ(db(QStringLiteral("select Notiz from Kunden where AdrNr = %1").arg(row)), (big + text).toUtf8());
         EXPECT_EQ(f("Na2")->AsString(), text);
@@ -270,38 +274,39 @@ TEST_P(WriteBack, ValuesTravelByteForByte)
 TEST_P(WriteBack, ARefusedPostKeepsTheTypedValues)
 {
     open(QStringLiteral("select * from V order by AdrNr"));
-    query.Edit();
+    query_.Edit();
     f("Na2")->SetText(QStringLiteral("Neu"));
     f("PLZ")->SetText(QStringLiteral("123456"));
-    const QString refused = messageOf([&] { query.Post(); });
+    const QString refused = messageOf([&] { query_.Post(); });
     // The database's own words, naming the rule.
-    if (backend.kind() == DataBackend::Kind::Sqlite) {
+    if (backend_.kind() == DataBackend::Kind::Sqlite) {
         EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(PLZ) <= 5"));
     }
     EXPECT_TRUE(refused.contains(u"plz", Qt::CaseInsensitive)) << refused.toStdString();
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(query_.State(), dsEdit);
     EXPECT_EQ(f("Na2")->AsString(), QStringLiteral("Neu"));
     EXPECT_EQ(f("PLZ")->AsString(), QStringLiteral("123456"));
-    EXPECT_EQ(query.ChangedFields(), (std::vector<TField *>{f("Na2"), f("PLZ")}));
+    EXPECT_EQ(query_.ChangedFields(), (std::vector<TField *>{f("Na2"), f("PLZ")}));
     // A move completes the change and so fails the same way, staying put.
-    EXPECT_EQ(messageOf([&] { query.Next(); }), refused);
-    EXPECT_EQ(query.RecNo(), 1);
+    EXPECT_EQ(messageOf([&] { query_.Next(); }), refused);
+    EXPECT_EQ(query_.RecNo(), 1);
     EXPECT_EQ(db(QStringLiteral("select Na2 from Kunden where AdrNr = 1")), "Müller");
     f("PLZ")->SetText(QStringLiteral("12345"));
-    query.Post();
+    query_.Post();
     EXPECT_EQ(db(QStringLiteral("select Na2 || PLZ from Kunden where AdrNr = 1")), "Neu12345");
     // Read back: the trigger's count. A computed column keeps what was read,
     // where the row is written to the view's table; PostgreSQL writes it
     // through the view and gives the view's row back.
     EXPECT_EQ(f("Geaendert")->AsLargeInt(), 1);
-    EXPECT_EQ(f("Anzeige")->AsString(), backend.pg() ? QStringLiteral("Neu, Berlin") : QStringLiteral("Müller, Berlin"));
+    EXPECT_EQ(f("Anzeige")->AsString(),
+              backend_.pg() ? QStringLiteral("Neu, Berlin") : QStringLiteral("Müller, Berlin"));
 
-    query.Edit();
+    query_.Edit();
     f("PLZ")->SetText(QStringLiteral("999999"));
-    EXPECT_NE(messageOf([&] { query.Post(); }), QStringLiteral("<keine Ausnahme>"));
-    query.Cancel();
+    EXPECT_NE(messageOf([&] { query_.Post(); }), QStringLiteral("<keine Ausnahme>"));
+    query_.Cancel();
     EXPECT_EQ(f("PLZ")->AsString(), QStringLiteral("12345"));
-    EXPECT_TRUE(query.ChangedFields().empty());
+    EXPECT_TRUE(query_.ChangedFields().empty());
 }
 
 TEST_P(WriteBack, CompletingThePendingChange)
@@ -316,34 +321,74 @@ TEST_P(WriteBack, CompletingThePendingChange)
         int recNo, count;
     };
     const Case cases[] = {
-        {"a move posts a changed row", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Bonn")); query.Next(); },
+        {"a move posts a changed row",
+         [&] {
+             query_.Edit();
+             f("Ort")->SetText(QStringLiteral("Bonn"));
+             query_.Next();
+         },
          QStringLiteral("update 1"), dsBrowse, 2, 3},
-        {"a move cancels an unchanged row", [&] { query.Edit(); query.Next(); }, QStringLiteral("update 1"), dsBrowse,
-         3, 3},
-        {"an untouched new row disappears on a move", [&] { query.Append(); query.Prior(); },
+        {"a move cancels an unchanged row",
+         [&] {
+             query_.Edit();
+             query_.Next();
+         },
+         QStringLiteral("update 1"), dsBrowse, 3, 3},
+        {"an untouched new row disappears on a move",
+         [&] {
+             query_.Append();
+             query_.Prior();
+         },
          QStringLiteral("update 1"), dsBrowse, 2, 3},
         {"a new row with input is posted by a move",
-         [&] { query.Append(); f("AdrNr")->SetText(QStringLiteral("9")); f("Na2")->SetText(QStringLiteral("Neu")); query.First(); },
+         [&] {
+             query_.Append();
+             f("AdrNr")->SetText(QStringLiteral("9"));
+             f("Na2")->SetText(QStringLiteral("Neu"));
+             query_.First();
+         },
          QStringLiteral("update 1;insert"), dsBrowse, 1, 4},
         {"cancel drops a new row with input",
-         [&] { query.Insert(); f("AdrNr")->SetText(QStringLiteral("10")); query.Cancel(); },
+         [&] {
+             query_.Insert();
+             f("AdrNr")->SetText(QStringLiteral("10"));
+             query_.Cancel();
+         },
          QStringLiteral("update 1;insert"), dsBrowse, 1, 4},
-        {"a search posts first", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Trier")); query.GotoBookmark(query.RowIdAt(2)); },
+        {"a search posts first",
+         [&] {
+             query_.Edit();
+             f("Ort")->SetText(QStringLiteral("Trier"));
+             query_.GotoBookmark(query_.RowIdAt(2));
+         },
          QStringLiteral("update 1;insert;update 1"), dsBrowse, 3, 4},
-        {"delete while editing cancels", [&] { query.Edit(); f("Ort")->SetText(QStringLiteral("Gera")); query.Delete(); },
+        {"delete while editing cancels",
+         [&] {
+             query_.Edit();
+             f("Ort")->SetText(QStringLiteral("Gera"));
+             query_.Delete();
+         },
          QStringLiteral("update 1;insert;update 1"), dsBrowse, 3, 4},
-        {"delete the last row: the new last row is current", [&] { query.Last(); query.Delete(); },
+        {"delete the last row: the new last row is current",
+         [&] {
+             query_.Last();
+             query_.Delete();
+         },
          QStringLiteral("update 1;insert;update 1;delete"), dsBrowse, 3, 3},
-        {"delete a middle row: the row after it is current", [&] { query.MoveBy(-1); query.Delete(); },
+        {"delete a middle row: the row after it is current",
+         [&] {
+             query_.MoveBy(-1);
+             query_.Delete();
+         },
          QStringLiteral("update 1;insert;update 1;delete;delete"), dsBrowse, 2, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.run();
         EXPECT_EQ(log(), c.log);
-        EXPECT_EQ(query.State(), c.state);
-        EXPECT_EQ(query.RecNo(), c.recNo);
-        EXPECT_EQ(query.RecordCount(), c.count);
+        EXPECT_EQ(query_.State(), c.state);
+        EXPECT_EQ(query_.RecNo(), c.recNo);
+        EXPECT_EQ(query_.RecordCount(), c.count);
     }
     EXPECT_EQ(joined(QStringLiteral("AdrNr || Ort"), QStringLiteral("Kunden order by AdrNr"), QStringLiteral(",")),
               "1Trier,3Ulm");
@@ -352,9 +397,9 @@ TEST_P(WriteBack, CompletingThePendingChange)
 TEST_P(WriteBack, ClosingDropsAPendingChange)
 {
     open(QStringLiteral("select * from V order by AdrNr"));
-    query.Edit();
+    query_.Edit();
     f("Ort")->SetText(QStringLiteral("Bonn"));
-    query.Close();
+    query_.Close();
     EXPECT_EQ(log(), QStringLiteral("NULL"));
     EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Berlin");
 }
@@ -363,21 +408,21 @@ TEST_P(WriteBack, ANewRowShowsWhatTheDatabaseMadeOfIt)
 {
     open(QStringLiteral("select * from Neu"));
     EXPECT_TRUE(f("Nr")->ReadOnly());
-    query.Append();
+    query_.Append();
     EXPECT_EQ(messageOf([&] { f("Nr")->SetText(QStringLiteral("5")); }),
               QStringLiteral("Feld '%1' kann nicht verändert werden").arg(f("Nr")->FieldName()));
     f("Name")->SetText(QStringLiteral("Erster"));
-    query.Post();
+    query_.Post();
     EXPECT_EQ(f("Nr")->AsLargeInt(), 1);
     EXPECT_EQ(f("Land")->AsString(), QStringLiteral("D"));
     EXPECT_EQ(f("Stempel")->AsString(), QStringLiteral("angelegt"));
-    EXPECT_EQ(query.RecNo(), 1);
+    EXPECT_EQ(query_.RecNo(), 1);
     // A new row with nothing typed, posted on purpose, takes the defaults.
-    query.Append();
-    query.Post();
+    query_.Append();
+    query_.Post();
     EXPECT_EQ(f("Nr")->AsLargeInt(), 2);
     EXPECT_TRUE(f("Name")->IsNull());
-    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query_.RecordCount(), 2);
     EXPECT_EQ(joined(QStringLiteral("Nr || Land || Stempel"), QStringLiteral("Neu order by Nr"), QStringLiteral(",")),
               "1Dangelegt,2Dangelegt");
 }
@@ -389,25 +434,26 @@ TEST_P(WriteBack, AComputedViewColumnIsSkipped)
     open(QStringLiteral("select * from V order by AdrNr"));
     // Made fields of computed columns are read-only; a declared field isn't.
     EXPECT_TRUE(f("Anzeige")->ReadOnly());
-    query.Close();
-    TWideStringField *declared[] = {new TWideStringField(&query), new TWideStringField(&query)};
+    query_.Close();
+    TWideStringField *declared[] = {new TWideStringField(&query_), new TWideStringField(&query_)};
     declared[0]->SetFieldName(QStringLiteral("Anzeige"));
     declared[1]->SetFieldName(QStringLiteral("Ort"));
     for (TField *d : declared)
-        d->SetDataSet(&query);
-    query.Open();
-    query.Edit();
+        d->SetDataSet(&query_);
+    query_.Open();
+    query_.Edit();
     declared[0]->SetText(QStringLiteral("geändert"));
     declared[1]->SetText(QStringLiteral("Jena"));
-    query.Post();
-    EXPECT_EQ(declared[0]->AsString(), backend.pg() ? QStringLiteral("Müller, Jena") : QStringLiteral("Müller, Berlin"));
+    query_.Post();
+    EXPECT_EQ(declared[0]->AsString(),
+              backend_.pg() ? QStringLiteral("Müller, Jena") : QStringLiteral("Müller, Berlin"));
     EXPECT_EQ(declared[1]->AsString(), QStringLiteral("Jena"));
     EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Jena");
-    query.Edit();
+    query_.Edit();
     declared[0]->SetText(QStringLiteral("nur das"));
-    query.Post(); // nothing to write: no statement at all
+    query_.Post(); // nothing to write: no statement at all
     EXPECT_EQ(log(), QStringLiteral("update 1"));
-    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(query_.State(), dsBrowse);
 }
 
 // Controls write their input before a post; AutoEdit starts editing.
@@ -415,23 +461,23 @@ TEST_P(WriteBack, DataSourcesCollectInput)
 {
     open(QStringLiteral("select * from V order by AdrNr"));
     TDataSource source(nullptr);
-    source.SetDataSet(&query);
+    source.SetDataSet(&query_);
     TDataLink control(nullptr);
     control.SetDataSource(&source);
     QString input;
     control.OnUpdateData = [&] {
         if (!input.isEmpty())
-            query.FieldByName(QStringLiteral("Ort"))->SetText(input);
+            query_.FieldByName(QStringLiteral("Ort"))->SetText(input);
     };
     source.Edit();
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(query_.State(), dsEdit);
     input = QStringLiteral("Gotha");
-    query.Next(); // completes: the control's input makes the row changed
+    query_.Next(); // completes: the control's input makes the row changed
     EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 1")), "Gotha");
     input.clear();
     source.SetAutoEdit(false);
     source.Edit();
-    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(query_.State(), dsBrowse);
 
     // A link moved to another source, or gone, is asked no more.
     TDataSource other(nullptr);
@@ -444,8 +490,8 @@ TEST_P(WriteBack, DataSourcesCollectInput)
         gone.OnUpdateData = [&] { ++asked; };
     }
     const QByteArray ort = db(QStringLiteral("select Ort from Kunden where AdrNr = 2"));
-    query.Edit();
-    query.Next();
+    query_.Edit();
+    query_.Next();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(db(QStringLiteral("select Ort from Kunden where AdrNr = 2")), ort);
 }
@@ -457,13 +503,13 @@ TEST_P(WriteBack, NumbersRetypedUnchangedAreNoConflict)
     // SQL Server's MONEY holds less than these numbers, SQLite's any.
     QStringList sql{QStringLiteral("create table Preise (Nr INTEGER primary key, Betrag DECIMAL(38,4), Wert FLOAT,"
                                    " Geld %1)")
-                        .arg(backend.pg() ? QStringLiteral("DECIMAL(38,4)") : QStringLiteral("MONEY"))};
+                        .arg(backend_.pg() ? QStringLiteral("DECIMAL(38,4)") : QStringLiteral("MONEY"))};
     for (const char *v : {"0.1 + 0.2", "1.0 / 3", "1e-10", "123456789.123456789", "2.5e15", "-0.0001", "0", "-0.0",
                           "9007199254740993", "1e300", "4.35", "0.07"})
-        if (!backend.pg() || qstrcmp(v, "1e300") != 0) // beyond PostgreSQL's decimals
+        if (!backend_.pg() || qstrcmp(v, "1e300") != 0) // beyond PostgreSQL's decimals
             sql << QStringLiteral("insert into Preise (Betrag, Wert, Geld) values (%1, %1, %1)")
                        .arg(QLatin1String(v));
-    sql << (backend.pg()
+    sql << (backend_.pg()
                 ? QStringLiteral("insert into Preise (Betrag, Wert, Geld) select r, r, r from"
                                  " (select random() * 100000 / (1 + floor(random() * 97)) as r"
                                  "  from generate_series(1, 300)) s")
@@ -474,17 +520,17 @@ TEST_P(WriteBack, NumbersRetypedUnchangedAreNoConflict)
     make(sql);
     open(QStringLiteral("select * from Preise"));
     int conflicts = 0;
-    for (int i = 0; i < query.RecordCount(); ++i) {
-        query.GotoBookmark(query.RowIdAt(i));
-        query.Edit();
+    for (int i = 0; i < query_.RecordCount(); ++i) {
+        query_.GotoBookmark(query_.RowIdAt(i));
+        query_.Edit();
         for (const char *name : {"Betrag", "Wert", "Geld"})
             f(name)->SetText(f(name)->EditText());
-        const QString message = messageOf([&] { query.Post(); });
+        const QString message = messageOf([&] { query_.Post(); });
         if (message != QStringLiteral("<keine Ausnahme>")) {
             ++conflicts;
             ADD_FAILURE() << "row " << i << ": " << message.toStdString() << " Betrag "
                           << f("Betrag")->EditText().toStdString() << " Wert " << f("Wert")->EditText().toStdString();
-            query.Cancel();
+            query_.Cancel();
         }
     }
     EXPECT_EQ(conflicts, 0);
@@ -498,13 +544,13 @@ TEST_P(WriteBack, NumbersRetypedUnchangedAreNoConflict)
 // row deleted elsewhere leaves the list and the search.
 TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
 {
-    const bool pg = backend.pg();
+    const bool pg = backend_.pg();
     const QString rows[] = {
         QStringLiteral("insert into Typen values (1, 'kurz', 'lang' || %1 || 'text', 12.50, 1.0 / 3, 7,"
                        " '2024-01-31 10:00:00.123', '1', %2, '6f9619ff-8b86-d011-b42d-00c04fc964ff',"
                        " 9223372036854775807, 12345678901234567890.0123456789, 0.1, '2024-02-29', '10:00:00.123',"
                        " 'ab', 'x  ', 'ß😀', '', 'mueller'%3)")
-            .arg(LineBreak(backend), pg ? QStringLiteral("'\\x00ff10'") : QStringLiteral("x'00ff10'"),
+            .arg(LineBreak(backend_), pg ? QStringLiteral("'\\x00ff10'") : QStringLiteral("x'00ff10'"),
                  pg ? QStringLiteral(", '{\"a\": 1}', '2024-01-31 10:00:00.123+01', '1 day 02:03:04.5'") : QString()),
         QStringLiteral("insert into Typen (Nr, Kurz) values (2, 'zwei')"),
     };
@@ -574,13 +620,13 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
         const Column &another = &c == &columns.front() ? columns[4] : columns.front();
         for (Scenario scenario : {PostAgain, Esc, OtherColumn, PostDeleted, DeleteChanged, Same}) {
             SCOPED_TRACE(std::string(c.name) + " scenario " + std::to_string(scenario));
-            backend.run({QStringLiteral("delete from Typen"), rows[0], rows[1]});
+            backend_.run({QStringLiteral("delete from Typen"), rows[0], rows[1]});
             open(QStringLiteral("select * from Typen order by Nr"));
-            ASSERT_TRUE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
+            ASSERT_TRUE(FindFirstMatch(&query_, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
             TField *field = f(c.name);
             const Value read = field->AsValue();
             if (scenario != DeleteChanged) {
-                query.Edit();
+                query_.Edit();
                 if (c.typed && scenario != Same)
                     field->SetText(QString::fromUtf8(c.typed));
                 else
@@ -588,13 +634,13 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
             }
             const QString change = QStringLiteral("update Typen set %1 = %2 where Nr = 1");
             if (scenario == OtherColumn)
-                backend.run({change.arg(QLatin1String(another.name), another.other)});
+                backend_.run({change.arg(QLatin1String(another.name), another.other)});
             else if (scenario == PostDeleted)
-                backend.run({QStringLiteral("delete from Typen where Nr = 1")});
+                backend_.run({QStringLiteral("delete from Typen where Nr = 1")});
             else if (scenario != Same)
-                backend.run({change.arg(QLatin1String(c.name), c.other)});
+                backend_.run({change.arg(QLatin1String(c.name), c.other)});
             const Value typed = field->AsValue();
-            const QString message = messageOf([&] { scenario == DeleteChanged ? query.Delete() : query.Post(); });
+            const QString message = messageOf([&] { scenario == DeleteChanged ? query_.Delete() : query_.Post(); });
 
             switch (scenario) {
             case Same:
@@ -610,40 +656,40 @@ TEST_P(WriteBack, NoColumnTypeIsOverwrittenSilently)
             case Esc:
                 EXPECT_TRUE(message.startsWith(changed, Qt::CaseInsensitive)) << message.toStdString();
                 EXPECT_EQ(holds(c.isOther), "1");
-                EXPECT_EQ(query.State(), dsEdit);
+                EXPECT_EQ(query_.State(), dsEdit);
                 EXPECT_EQ(field->AsValue(), typed);
                 if (scenario == PostAgain) {
-                    EXPECT_EQ(messageOf([&] { query.Post(); }), QStringLiteral("<keine Ausnahme>"));
+                    EXPECT_EQ(messageOf([&] { query_.Post(); }), QStringLiteral("<keine Ausnahme>"));
                     EXPECT_EQ(holds(c.isTyped), "1");
                 } else {
-                    query.Cancel();
+                    query_.Cancel();
                     EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), shown(*field))))
                         << message.toStdString() << " / " << field->EditText().toStdString();
                     EXPECT_NE(field->AsValue(), typed);
                     EXPECT_EQ(holds(c.isOther), "1");
                     // The search knows the row by what it holds now.
                     if (&c == &columns.front()) {
-                        EXPECT_TRUE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("anders"), false));
+                        EXPECT_TRUE(FindFirstMatch(&query_, QStringLiteral("Kurz"), QStringLiteral("anders"), false));
                     }
                 }
                 break;
             case PostDeleted:
                 EXPECT_TRUE(message.startsWith(deleted)) << message.toStdString();
-                EXPECT_EQ(query.State(), dsEdit);
-                EXPECT_EQ(messageOf([&] { query.Post(); }), message);
-                query.Cancel();
-                EXPECT_EQ(query.RecordCount(), 1);
+                EXPECT_EQ(query_.State(), dsEdit);
+                EXPECT_EQ(messageOf([&] { query_.Post(); }), message);
+                query_.Cancel();
+                EXPECT_EQ(query_.RecordCount(), 1);
                 EXPECT_EQ(f("Kurz")->AsString(), QStringLiteral("zwei"));
-                EXPECT_FALSE(FindFirstMatch(&query, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
+                EXPECT_FALSE(FindFirstMatch(&query_, QStringLiteral("Kurz"), QStringLiteral("kurz"), false));
                 break;
             case DeleteChanged:
                 EXPECT_TRUE(message.startsWith(changed, Qt::CaseInsensitive)) << message.toStdString();
                 EXPECT_TRUE(message.contains(QStringLiteral("%1 „%2“").arg(field->FieldName(), shown(*field))))
                     << message.toStdString();
                 EXPECT_EQ(holds(c.isOther), "1");
-                EXPECT_EQ(query.RecordCount(), 2);
-                query.Delete();
-                EXPECT_EQ(query.RecordCount(), 1);
+                EXPECT_EQ(query_.RecordCount(), 2);
+                query_.Delete();
+                EXPECT_EQ(query_.RecordCount(), 1);
                 EXPECT_EQ(db(QStringLiteral("select count(*) from Typen")), "1");
                 break;
             }
@@ -666,30 +712,30 @@ TEST_P(WriteBack, AViewOverTwoTablesIsWrittenWhole)
     open(QStringLiteral("select * from VP order by PNr"));
     const QString both = QStringLiteral("select p.Name || ' ' || f.Firma from Personen p, Firmen f"
                                         " where p.PNr = 10 and f.FNr = 1");
-    if (backend.pg()) {
+    if (backend_.pg()) {
         // Its view is not writable: the columns say so, and stay as they are.
         EXPECT_TRUE(f("Name")->ReadOnly());
         EXPECT_TRUE(f("Firma")->ReadOnly());
         return;
     }
-    query.Edit();
+    query_.Edit();
     f("Name")->SetText(QStringLiteral("Anne"));
     f("Firma")->SetText(QStringLiteral("Zelm GmbH"));
-    query.Post();
+    query_.Post();
     EXPECT_EQ(db(both), "Anne Zelm GmbH");
     EXPECT_EQ(f("Firma")->AsString(), QStringLiteral("Zelm GmbH"));
 
-    query.Edit();
+    query_.Edit();
     f("Name")->SetText(QStringLiteral("Anna"));
     f("Firma")->SetText(QStringLiteral("Zelm AG"));
-    backend.run({QStringLiteral("update Firmen set Firma = 'Zelm KG' where FNr = 1")});
-    const QString message = messageOf([&] { query.Post(); });
+    backend_.run({QStringLiteral("update Firmen set Firma = 'Zelm KG' where FNr = 1")});
+    const QString message = messageOf([&] { query_.Post(); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert. "
                                                   "Jetzt in der Datenbank: Firma „Zelm KG“. Ihre Änderung")))
         << message.toStdString();
     EXPECT_EQ(db(both), "Anne Zelm KG");
-    EXPECT_EQ(query.State(), dsEdit);
-    query.Post(); // knowingly over the other change
+    EXPECT_EQ(query_.State(), dsEdit);
+    query_.Post(); // knowingly over the other change
     EXPECT_EQ(db(both), "Anna Zelm AG");
 }
 
@@ -697,7 +743,7 @@ TEST_P(WriteBack, AViewOverTwoTablesIsWrittenWhole)
 // does; nothing is written and the row keeps what was typed.
 TEST_P(WriteBack, AWriteStopsAtTheTimeLimit)
 {
-    if (backend.kind() != DataBackend::Kind::Sqlite)
+    if (backend_.kind() != DataBackend::Kind::Sqlite)
         GTEST_SKIP() << "over ODBC the driver keeps the limit";
     const QString endless = QStringLiteral(
         "create trigger Endlos%1 after %1 on Endlos begin select count(*) from"
@@ -706,18 +752,18 @@ TEST_P(WriteBack, AWriteStopsAtTheTimeLimit)
           QStringLiteral("insert into Endlos values (1, 'alt')"), QStringLiteral("insert into Endlos values (2, 'b')"),
           endless.arg(QLatin1String("update")), endless.arg(QLatin1String("delete"))});
     open(QStringLiteral("select * from Endlos order by Nr"));
-    auto *client = dynamic_cast<SqliteClient *>(connection.Client());
+    auto *client = dynamic_cast<SqliteClient *>(connection_.Client());
     ASSERT_TRUE(client);
     client->setCommandTimeout(1);
     const QString timeout = QStringLiteral("Das Zeitlimit der Abfrage ist abgelaufen (1 s)");
-    query.Edit();
+    query_.Edit();
     f("Name")->SetText(QStringLiteral("neu"));
-    EXPECT_EQ(messageOf([&] { query.Post(); }), timeout);
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(messageOf([&] { query_.Post(); }), timeout);
+    EXPECT_EQ(query_.State(), dsEdit);
     EXPECT_EQ(f("Name")->AsString(), QStringLiteral("neu"));
-    query.Cancel();
-    EXPECT_EQ(messageOf([&] { query.Delete(); }), timeout);
-    EXPECT_EQ(query.RecordCount(), 2);
+    query_.Cancel();
+    EXPECT_EQ(messageOf([&] { query_.Delete(); }), timeout);
+    EXPECT_EQ(query_.RecordCount(), 2);
     EXPECT_EQ(db(QStringLiteral("select group_concat(Name) from Endlos")), "alt,b");
 }
 

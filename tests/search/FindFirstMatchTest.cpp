@@ -37,46 +37,46 @@ constexpr int Window = 5; // the found row stands at (5 - 1) div 2 = 2
 class Search : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
-    QObject grid; // a control that shows five rows
+    DataBackend backend_{GetParam()};
+    TADOConnection connection_{nullptr};
+    TADOQuery query_{nullptr};
+    QObject grid_; // a control that shows five rows
 
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        if (const QString why = backend.missing(); !why.isEmpty())
+        if (const QString why = backend_.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        const ConnectionSettings s = backend.create(Schema);
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
-        query.setObjectName(QStringLiteral("Q"));
-        query.SetConnection(&connection);
-        query.SetSQL({List});
+        const ConnectionSettings s = backend_.create(Schema);
+        connection_.SetConnectionString(s.ConnectionString());
+        connection_.SetClient(s.MakeClient());
+        query_.setObjectName(QStringLiteral("Q"));
+        query_.SetConnection(&connection_);
+        query_.SetSQL({List});
         // As the program does: the list is sorted by name, and both keys are
         // ordered from the opening on.
-        LookupIndex::Of(query).SetListOrderField(QStringLiteral("Na2"));
-        LookupIndex::Of(query).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr")});
-        query.Open();
-        query.RequestWindowSize(&grid, Window);
+        LookupIndex::Of(query_).SetListOrderField(QStringLiteral("Na2"));
+        LookupIndex::Of(query_).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr")});
+        query_.Open();
+        query_.RequestWindowSize(&grid_, Window);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     bool find(const char *key, const char *value)
     {
-        return FindFirstMatch(&query, QString::fromUtf8(key), QString::fromUtf8(value), true);
+        return FindFirstMatch(&query_, QString::fromUtf8(key), QString::fromUtf8(value), true);
     }
     // The row that the pass over the rows finds, which answers a search
     // before the keys are ready.
     std::optional<TBookmark> scanned(const QString &key, const QString &value)
     {
-        const TField *field = query.FieldByName(key);
-        LookupIndex &index = LookupIndex::Of(query);
+        const TField *field = query_.FieldByName(key);
+        LookupIndex &index = LookupIndex::Of(query_);
         index.SetSort(CriterionFieldName(field->FieldName()));
         return index.ScanFirst(BuildSearchCriterion(field->FieldName(), field->DataType(), value, true));
     }
-    qint64 adrNr() { return query.FieldByName(QStringLiteral("AdrNr"))->AsLargeInt(); }
-    TField *na2() { return query.FieldByName(QStringLiteral("Na2")); }
+    qint64 adrNr() { return query_.FieldByName(QStringLiteral("AdrNr"))->AsLargeInt(); }
+    TField *na2() { return query_.FieldByName(QStringLiteral("Na2")); }
 };
 
 } // namespace
@@ -142,38 +142,38 @@ TEST_P(Search, AsTheUserTypes)
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
         if (s.before == GoFirst)
-            query.First();
+            query_.First();
         if (s.before == GoLast)
-            query.Last();
-        QSignalSpy before(&query, &TDataSet::BeforeScroll), after(&query, &TDataSet::AfterScroll),
-            changed(&query, &TDataSet::DataSetChanged), moved(&query, &TDataSet::RecordMoved),
-            state(&query, &TDataSet::StateChanged);
+            query_.Last();
+        QSignalSpy before(&query_, &TDataSet::BeforeScroll), after(&query_, &TDataSet::AfterScroll),
+            changed(&query_, &TDataSet::DataSetChanged), moved(&query_, &TDataSet::RecordMoved),
+            state(&query_, &TDataSet::StateChanged);
 
         EXPECT_EQ(find(s.key, s.value), s.found);
         EXPECT_EQ(adrNr(), s.adrNr);
-        EXPECT_EQ(query.CurrentIndex(), s.index);
-        EXPECT_EQ(query.WindowTop(), s.top);
-        EXPECT_EQ(query.Bof(), s.bof);
-        EXPECT_EQ(query.Eof(), s.eof);
+        EXPECT_EQ(query_.CurrentIndex(), s.index);
+        EXPECT_EQ(query_.WindowTop(), s.top);
+        EXPECT_EQ(query_.Bof(), s.bof);
+        EXPECT_EQ(query_.Eof(), s.eof);
         EXPECT_EQ(before.count(), 1);
         EXPECT_EQ(after.count(), s.found ? 1 : 0);
         EXPECT_EQ(changed.count(), s.found ? 1 : 0);
         EXPECT_EQ(moved.count() + state.count(), 0);
-        if (query.FindField(QString::fromUtf8(s.key))) {
+        if (query_.FindField(QString::fromUtf8(s.key))) {
             EXPECT_EQ(scanned(QString::fromUtf8(s.key), QString::fromUtf8(s.value)),
-                      s.found ? std::optional(query.Bookmark()) : std::nullopt);
+                      s.found ? std::optional(query_.Bookmark()) : std::nullopt);
         }
     }
-    EXPECT_EQ(query.State(), dsBrowse);
-    EXPECT_EQ(query.RecordCount(), Rows);
+    EXPECT_EQ(query_.State(), dsBrowse);
+    EXPECT_EQ(query_.RecordCount(), Rows);
 }
 
 TEST_P(Search, ClosedDataSetRaisesItsMessage)
 {
-    query.Close();
+    query_.Close();
     EXPECT_EQ(messageOf([&] { find("Na2", "M"); }), QStringLiteral("Q: Operation bei geschlossener Datenmenge nicht ausführbar"));
     // Opened again, it searches with an index made anew.
-    query.Open();
+    query_.Open();
     EXPECT_TRUE(find("Na2", "Mü"));
     EXPECT_EQ(adrNr(), 1009);
 }
@@ -183,7 +183,7 @@ TEST_P(Search, ClosedDataSetRaisesItsMessage)
 TEST_P(Search, PendingEditIsPostedFirst)
 {
     TDataSource source(nullptr);
-    source.SetDataSet(&query);
+    source.SetDataSet(&query_);
     TDataLink edit(nullptr);
     edit.SetDataSource(&source);
     QString typed;
@@ -192,43 +192,43 @@ TEST_P(Search, PendingEditIsPostedFirst)
             na2()->SetText(typed);
     };
     ASSERT_TRUE(find("Na2", "Mü"));
-    query.Edit();
+    query_.Edit();
     typed = QStringLiteral("Zeppelin");
 
     EXPECT_TRUE(find("Na2", "Z"));
-    EXPECT_EQ(query.State(), dsBrowse);
-    EXPECT_EQ(backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1009")), "Zeppelin");
+    EXPECT_EQ(query_.State(), dsBrowse);
+    EXPECT_EQ(backend_.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1009")), "Zeppelin");
     // The row kept its place in the list, ahead of Zander.
     EXPECT_EQ(adrNr(), 1009);
-    EXPECT_EQ(query.CurrentIndex(), 9);
+    EXPECT_EQ(query_.CurrentIndex(), 9);
     EXPECT_FALSE(find("Na2", "MÜN"));
 
     // An edit that changed nothing is dropped, and the search goes on.
     typed.clear();
-    query.Edit();
+    query_.Edit();
     EXPECT_TRUE(find("Na2", "Bau"));
-    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_EQ(query_.State(), dsBrowse);
     EXPECT_EQ(adrNr(), 1003);
 }
 
 TEST_P(Search, RefusedPostStopsTheSearch)
 {
     ASSERT_TRUE(find("Na2", "Bau"));
-    query.Edit();
+    query_.Edit();
     na2()->SetText(QStringLiteral("Bauer & Söhne Großhandel GmbH"));
-    QSignalSpy changed(&query, &TDataSet::DataSetChanged);
+    QSignalSpy changed(&query_, &TDataSet::DataSetChanged);
 
     // The database's own words, naming the rule.
     const QString refused = messageOf([&] { find("Na2", "Mü"); });
-    if (backend.kind() == DataBackend::Kind::Sqlite) {
+    if (backend_.kind() == DataBackend::Kind::Sqlite) {
         EXPECT_EQ(refused, QStringLiteral("CHECK constraint failed: length(Na2) <= 20"));
     }
     EXPECT_TRUE(refused.contains(u"na2", Qt::CaseInsensitive)) << refused.toStdString();
-    EXPECT_EQ(query.State(), dsEdit);
+    EXPECT_EQ(query_.State(), dsEdit);
     EXPECT_EQ(na2()->AsString(), QStringLiteral("Bauer & Söhne Großhandel GmbH"));
-    EXPECT_EQ(query.CurrentIndex(), 3);
+    EXPECT_EQ(query_.CurrentIndex(), 3);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(backend.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1003")), "Bauer");
+    EXPECT_EQ(backend_.scalar(QStringLiteral("select Na2 from Kunden where AdrNr = 1003")), "Bauer");
 }
 
 // Made at the first search, the index follows what is posted, inserted and
@@ -236,43 +236,43 @@ TEST_P(Search, RefusedPostStopsTheSearch)
 TEST_P(Search, IndexFollowsPostsInsertsAndDeletes)
 {
     ASSERT_TRUE(find("Na2", "Ad"));
-    query.Edit();
+    query_.Edit();
     na2()->SetText(QStringLiteral("Zwilling"));
-    query.Post();
+    query_.Post();
     EXPECT_FALSE(find("Na2", "Ad"));
     EXPECT_TRUE(find("Na2", "zw"));
-    EXPECT_EQ(query.CurrentIndex(), 2);
+    EXPECT_EQ(query_.CurrentIndex(), 2);
 
     // A new row before Bauer, ahead of every "Mü" in the list.
     ASSERT_TRUE(find("Na2", "Bauer"));
-    query.Insert();
-    query.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2000"));
+    query_.Insert();
+    query_.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2000"));
     na2()->SetText(QStringLiteral("Mückenheim"));
-    query.Post();
+    query_.Post();
     EXPECT_TRUE(find("Na2", "Mü"));
     EXPECT_EQ(adrNr(), 2000);
-    EXPECT_EQ(query.CurrentIndex(), 3);
+    EXPECT_EQ(query_.CurrentIndex(), 3);
     EXPECT_TRUE(find("Na2", "Bauer"));
-    EXPECT_EQ(query.CurrentIndex(), 4);
+    EXPECT_EQ(query_.CurrentIndex(), 4);
 
     // A new row at the end.
-    query.Append();
-    query.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2001"));
+    query_.Append();
+    query_.FieldByName(QStringLiteral("AdrNr"))->SetText(QStringLiteral("2001"));
     na2()->SetText(QStringLiteral("Aachen"));
-    query.Post();
+    query_.Post();
     EXPECT_TRUE(find("Na2", "aa"));
-    EXPECT_EQ(query.CurrentIndex(), Rows + 1);
+    EXPECT_EQ(query_.CurrentIndex(), Rows + 1);
 
     // Deleted: the next "Mü" of the list comes first.
     ASSERT_TRUE(find("Na2", "Mücken"));
-    query.Delete();
+    query_.Delete();
     EXPECT_FALSE(find("Na2", "Mücken"));
     EXPECT_TRUE(find("Na2", "Mü"));
     EXPECT_EQ(adrNr(), 1009);
 
     // By number the same rows.
     EXPECT_TRUE(find("AdrNr", "2001"));
-    EXPECT_EQ(query.CurrentIndex(), Rows);
+    EXPECT_EQ(query_.CurrentIndex(), Rows);
     EXPECT_FALSE(find("AdrNr", "2000"));
     EXPECT_TRUE(find("AdrNr", "1002"));
     EXPECT_EQ(na2()->AsString(), QStringLiteral("Zwilling"));
@@ -328,31 +328,31 @@ TEST_P(Search, IndexAgreesWithAPlainScanAfterManyChanges)
     }
     TField *ort = nullptr;
     auto check = [&](int step) {
-        ASSERT_EQ(LookupIndex::Of(query).Fault(), QString()) << "step " << step;
+        ASSERT_EQ(LookupIndex::Of(query_).Fault(), QString()) << "step " << step;
         QStringList numbers;
         for (int i = 0; i < 40; ++i)
             numbers << QString::number(random.bounded(2990, 12010));
         for (const auto &[key, values] : {std::pair{QStringLiteral("Na2"), prefixes}, std::pair{QStringLiteral("Ort"), prefixes},
                                            std::pair{QStringLiteral("AdrNr"), numbers}}) {
             for (const QString &p : values) {
-                const int expected = plainScan(query, key, p);
+                const int expected = plainScan(query_, key, p);
                 SCOPED_TRACE(QStringLiteral("step %1, %2 '%3'").arg(step).arg(key, p).toStdString());
-                ASSERT_EQ(FindFirstMatch(&query, key, p, true), expected >= 0);
+                ASSERT_EQ(FindFirstMatch(&query_, key, p, true), expected >= 0);
                 if (expected >= 0) {
-                    ASSERT_EQ(query.CurrentIndex(), expected);
+                    ASSERT_EQ(query_.CurrentIndex(), expected);
                 }
-                ASSERT_EQ(scanned(key, p), expected >= 0 ? std::optional(query.RowIdAt(expected)) : std::nullopt);
+                ASSERT_EQ(scanned(key, p), expected >= 0 ? std::optional(query_.RowIdAt(expected)) : std::nullopt);
             }
         }
     };
     QStringList rows;
     for (int i = 0; i < 2000; ++i)
         rows << QStringLiteral("(%1, '%2', '%3')").arg(10000 + i).arg(word(), word());
-    backend.run({QStringLiteral("insert into Kunden (AdrNr, Na2, Ort) values ") + rows.join(u',')});
-    LookupIndex::Of(query).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr"), QStringLiteral("Ort")});
-    query.Close();
-    query.Open();
-    ort = query.FieldByName(QStringLiteral("Ort"));
+    backend_.run({QStringLiteral("insert into Kunden (AdrNr, Na2, Ort) values ") + rows.join(u',')});
+    LookupIndex::Of(query_).Prepare({QStringLiteral("Na2"), QStringLiteral("AdrNr"), QStringLiteral("Ort")});
+    query_.Close();
+    query_.Open();
+    ort = query_.FieldByName(QStringLiteral("Ort"));
     check(-1);
     qint64 next = 3000;
     for (int step = 0; step < 120; ++step) {
@@ -360,27 +360,27 @@ TEST_P(Search, IndexAgreesWithAPlainScanAfterManyChanges)
         if (kind <= 1) {
             // Mostly before the first row, where the room between labels runs out.
             if (kind == 0 || step % 3 == 0)
-                query.First();
+                query_.First();
             else
-                query.MoveBy(random.bounded(query.RecordCount()));
-            query.Insert();
-            query.FieldByName(QStringLiteral("AdrNr"))->SetAsValue(Value::integer(next++));
+                query_.MoveBy(random.bounded(query_.RecordCount()));
+            query_.Insert();
+            query_.FieldByName(QStringLiteral("AdrNr"))->SetAsValue(Value::integer(next++));
             na2()->SetText(word());
             ort->SetText(word());
-            query.Post();
-        } else if (kind == 2 && query.RecordCount() > 1) {
+            query_.Post();
+        } else if (kind == 2 && query_.RecordCount() > 1) {
             // Often the first row, which is first of its block for the name.
-            query.First();
+            query_.First();
             if (step % 2)
-                query.MoveBy(random.bounded(query.RecordCount()));
-            query.Delete();
+                query_.MoveBy(random.bounded(query_.RecordCount()));
+            query_.Delete();
         } else {
-            query.First();
+            query_.First();
             if (step % 2)
-                query.MoveBy(random.bounded(query.RecordCount()));
-            query.Edit();
+                query_.MoveBy(random.bounded(query_.RecordCount()));
+            query_.Edit();
             (random.bounded(2) ? na2() : ort)->SetText(word());
-            query.Post();
+            query_.Post();
         }
         if (step % 20 == 19)
             check(step);

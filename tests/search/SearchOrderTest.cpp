@@ -29,11 +29,11 @@ protected:
     void prepare() override
     {
         make(Schema);
-        query.setObjectName(QStringLiteral("N_Artikel"));
-        query.SetConnection(&connection);
-        query.SetSQL({QStringLiteral("select * from Artikel order by KuBez1")});
-        LookupIndex::Of(query).SetListOrderField(QStringLiteral("KuBez1"));
-        LookupIndex::Of(query).Prepare({QStringLiteral("KuBez1"), QStringLiteral("ArtNr")});
+        query_.setObjectName(QStringLiteral("N_Artikel"));
+        query_.SetConnection(&connection_);
+        query_.SetSQL({QStringLiteral("select * from Artikel order by KuBez1")});
+        LookupIndex::Of(query_).SetListOrderField(QStringLiteral("KuBez1"));
+        LookupIndex::Of(query_).Prepare({QStringLiteral("KuBez1"), QStringLiteral("ArtNr")});
     }
 };
 
@@ -79,16 +79,16 @@ TEST_P(SearchOrder, FirstInKeyOrderExceptForTheListsOwnKey)
         {"KuBez1", "Straßenf", "B-8"},
         {"KuBez1", "Ach", "A-100"},
     };
-    query.Open();
-    LookupIndex &index = LookupIndex::Of(query);
+    query_.Open();
+    LookupIndex &index = LookupIndex::Of(query_);
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
-        const TField *key = query.FieldByName(QString::fromUtf8(s.key));
+        const TField *key = query_.FieldByName(QString::fromUtf8(s.key));
         const QString criterion =
             BuildSearchCriterion(key->FieldName(), key->DataType(), QString::fromUtf8(s.value), true);
-        const bool found = FindFirstMatch(&query, key->FieldName(), QString::fromUtf8(s.value), true);
+        const bool found = FindFirstMatch(&query_, key->FieldName(), QString::fromUtf8(s.value), true);
         EXPECT_EQ(f("ArtNr")->AsString(), QString::fromUtf8(s.artNr));
-        EXPECT_EQ(index.ScanFirst(criterion), found ? std::optional(query.Bookmark()) : std::nullopt);
+        EXPECT_EQ(index.ScanFirst(criterion), found ? std::optional(query_.Bookmark()) : std::nullopt);
     }
     EXPECT_EQ(index.Fault(), QString());
 }
@@ -102,30 +102,30 @@ TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
     for (const bool byEventLoop : {true, false}) {
         SCOPED_TRACE(byEventLoop ? "taken over by the event loop" : "taken over by the first search");
         prepare();
-        query.Open();
+        query_.Open();
         TField *artNr = f("ArtNr"), *kuBez1 = f("KuBez1");
-        query.Last(); // 12, Zahnrad
-        query.Edit();
+        query_.Last(); // 12, Zahnrad
+        query_.Edit();
         kuBez1->SetText(QStringLiteral("Anker"));
-        query.Post();
+        query_.Post();
         // Two new rows side by side behind the first row, the second behind
         // the first.
-        query.First();
-        query.Next();
-        query.Insert();
+        query_.First();
+        query_.Next();
+        query_.Insert();
         artNr->SetText(QStringLiteral("0-9"));
         kuBez1->SetText(QStringLiteral("Aal"));
-        query.Post();
-        query.Next();
-        query.Insert();
+        query_.Post();
+        query_.Next();
+        query_.Insert();
         artNr->SetText(QStringLiteral("0-8"));
         kuBez1->SetText(QStringLiteral("Aa"));
-        query.Post();
-        query.First();
-        query.MoveBy(3); // 120, Bolzen, behind A-100 and the new rows
+        query_.Post();
+        query_.First();
+        query_.MoveBy(3); // 120, Bolzen, behind A-100 and the new rows
         ASSERT_EQ(artNr->AsString(), QStringLiteral("120"));
-        query.Delete();
-        LookupIndex &index = LookupIndex::Of(query);
+        query_.Delete();
+        LookupIndex &index = LookupIndex::Of(query_);
         if (byEventLoop) {
             const QDeadlineTimer deadline(30000);
             while (index.Building() && !deadline.hasExpired())
@@ -142,7 +142,7 @@ TEST_P(SearchOrder, ChangesWhileTheKeysAreOrdered)
         };
         for (const auto &s : searches) {
             SCOPED_TRACE(std::string(s.key) + " = '" + s.value + "'");
-            FindFirstMatch(&query, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
+            FindFirstMatch(&query_, QString::fromUtf8(s.key), QString::fromUtf8(s.value), true);
             EXPECT_EQ(artNr->AsString(), QString::fromUtf8(s.artNr));
         }
         EXPECT_EQ(index.Fault(), QString());

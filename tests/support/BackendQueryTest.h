@@ -15,13 +15,13 @@
 class BackendQueryTest : public ::testing::TestWithParam<DataBackend::Kind>
 {
 protected:
-    DataBackend backend{GetParam()};
-    TADOConnection connection{nullptr};
-    TADOQuery query{nullptr};
+    DataBackend backend_{GetParam()};
+    TADOConnection connection_{nullptr};
+    TADOQuery query_{nullptr};
 
     void SetUp() final
     {
-        if (const QString why = backend.missing(); !why.isEmpty())
+        if (const QString why = backend_.missing(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         prepare();
     }
@@ -31,12 +31,12 @@ public:
     // A new database after the statements; the connection is set up for it.
     void make(const QStringList &statements)
     {
-        query.Close();
-        connection.Close();
-        const ConnectionSettings s = backend.create(statements);
-        connection.SetConnectionString(s.ConnectionString());
-        connection.SetClient(s.MakeClient());
+        query_.Close();
+        connection_.Close();
+        const ConnectionSettings s = backend_.create(statements);
+        connection_.SetConnectionString(s.ConnectionString());
+        connection_.SetClient(s.MakeClient());
     }
-    TField *f(const char *name) { return query.FieldByName(QLatin1String(name)); }
-    QByteArray db(const QString &sql) { return backend.scalar(sql); }
+    TField *f(const char *name) { return query_.FieldByName(QLatin1String(name)); }
+    QByteArray db(const QString &sql) { return backend_.scalar(sql); }
 };
