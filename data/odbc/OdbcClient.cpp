@@ -334,7 +334,8 @@ void OdbcClient::describeBaseColumns(std::vector<ColumnDescription> &columns, Od
     for (ColumnDescription &c : columns) {
         if (c.baseTable.isEmpty() || c.baseColumn.isEmpty())
             continue;
-        c.primaryKey = catalog.primaryKey(c.baseSchema, c.baseTable).contains(c.baseColumn);
+        const QStringList &key = catalog.primaryKey(c.baseSchema, c.baseTable);
+        c.primaryKey = key.contains(c.baseColumn);
         if (family_ != OdbcDriverFamily::PostgreSql)
             continue;
         // Through a view PostgreSQL's driver names the view as the table:
@@ -343,7 +344,7 @@ void OdbcClient::describeBaseColumns(std::vector<ColumnDescription> &columns, Od
         if (c.updatable && !catalog.updatable(c.baseSchema, c.baseTable, c.baseColumn))
             c.updatable = false;
         c.comparable = catalog.comparable(c.baseSchema, c.baseTable, c.baseColumn);
-        if (catalog.primaryKey(c.baseSchema, c.baseTable).isEmpty())
+        if (key.isEmpty())
             c.primaryKey = catalog.viewKey(c.baseSchema, c.baseTable).contains(c.baseColumn, Qt::CaseInsensitive);
     }
 }
